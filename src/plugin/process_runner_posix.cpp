@@ -9,10 +9,10 @@ extern char** environ;
 namespace taoke {
 
 // There is no window on this platform: `window` only matters where programs open one.
-int runProgram(const std::string& program, const std::vector<std::string>& arguments, ProgramWindow) {
+int runProgram(const std::string& program, const std::vector<ProgramArgument>& arguments, ProgramWindow) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  for (const ProgramArgument& argument : arguments) argv.push_back(const_cast<char*>(argument.text.c_str()));
   argv.push_back(nullptr);
   pid_t child = 0;
   if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;

@@ -31,18 +31,22 @@ std::string outputBase(const std::string& source, const std::string& outputFolde
   return outputFolder.empty() ? source : outputFolder + fileNameOf(source);
 }
 
+using Arguments = std::vector<ProgramArgument>;
+
 // Runs one command: its fixed option texts become separate arguments, every path one argument.
-void runTool(const char* program, const std::vector<std::vector<std::string>>& argumentGroups, ProgramWindow window) {
-  std::vector<std::string> arguments;
-  for (const std::vector<std::string>& group : argumentGroups) {
-    for (const std::string& argument : group) arguments.push_back(platformPath(argument));
-  }
+void runTool(const char* program, const std::vector<Arguments>& argumentGroups, ProgramWindow window) {
+  Arguments arguments;
+  for (const Arguments& group : argumentGroups) arguments.insert(arguments.end(), group.begin(), group.end());
   runProgram(toolPath(kToolFolder, program), arguments, window);
 }
 
-std::vector<std::string> options(const char* text) { return splitText(text, " "); }
+Arguments options(const char* text) {
+  Arguments words;
+  for (std::string& word : splitText(text, " ")) words.push_back({ProgramArgument::Kind::option, std::move(word)});
+  return words;
+}
 
-std::vector<std::string> path(const std::string& file) { return {file}; }
+Arguments path(const std::string& file) { return {{ProgramArgument::Kind::path, platformPath(file)}}; }
 
 }  // namespace
 

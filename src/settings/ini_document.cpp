@@ -107,8 +107,7 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
   if (section.empty() || hasLineBreak(section) || containsText(section, "]") || hasLineBreak(key) ||
       containsText(key, "=") || startsWithText(key, "["))
     return false;
-  const std::string line =
-      std::string(key) + "=" + std::string(value.substr(0, value.find_first_of("\r\n")));
+  const std::string line = std::string(key) + "=" + std::string(storableValue(value));
 
   std::optional<std::size_t> header;
   for (std::size_t i = 0; i < lines_.size() && !header; ++i) {
@@ -129,6 +128,10 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
   }
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(lastFilled), line);
   return true;
+}
+
+std::string_view IniDocument::storableValue(std::string_view value) {
+  return value.substr(0, value.find_first_of("\r\n"));
 }
 
 std::string IniDocument::serialize() const {

@@ -31,6 +31,9 @@ class IniDocument {
   // "]" in a section name, "=" in a key name or "[" at its start) change nothing; false then.
   bool set(std::string_view section, std::string_view key, std::string_view value);
 
+  // The part of a value that one key line can hold: everything before its first line break.
+  static std::string_view storableValue(std::string_view value);
+
   // The file's bytes: every line followed by CRLF, in the file's own encoding.
   std::string serialize() const;
 

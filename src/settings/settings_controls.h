@@ -1,5 +1,5 @@
 // Every control of the settings window, described once: the headless window holds its state from
-// this table and a drawn window lays its controls out from it.
+// this table and the drawn window lays its controls out from it.
 #pragma once
 
 #include <span>
@@ -21,16 +21,18 @@ struct ControlDesc {
   // sit; labels without a name of their own have an empty one.
   std::string_view name;
   ControlKind kind;
-  // Caption, label text, or an edit box's initial text; a tab area's page captions are its pages.
+  // Caption, label text, or an edit box's initial text; a tab page's text is its caption on the
+  // strip of its tab area, and the pages of a tab area are listed in the order of their captions.
   std::string_view text;
-  // The panel or tab page holding the control; empty for the window itself.
+  // The panel, tab area or tab page holding the control; empty for the window itself.
   std::string_view container;
-  // Place and size inside the window, where the design gives them; zero for the toolkit to choose.
+  // Place and size in the window's client area; none for a tab page, which is its tab area's.
   ControlPlace place{};
 };
 
 struct WindowDesc {
   std::string_view title;
+  // The whole window, frame and title bar included, on the screen.
   ControlPlace place;
 };
 

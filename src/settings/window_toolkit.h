@@ -1,6 +1,7 @@
 // The window toolkit that shows the settings window: it creates the controls of
 // settings_controls.h with their initial contents, gives access to them by name, shows message
-// boxes and runs the window's timers. The headless implementation holds everything in memory.
+// boxes and runs the window's timers. The headless implementation holds everything in memory; the
+// Win32 one draws the window with the system's controls.
 //
 // Every accessor is harmless without a window or with a name that is not a control of the right
 // kind: reads give the empty value (-1 for a selection), writes do nothing.
@@ -26,6 +27,9 @@ void destroyWindow();
 // Edit box text, label text or button caption.
 std::string controlText(std::string_view name);
 void setControlText(std::string_view name, std::string_view text);
+// Appends the text at the end of an edit box and brings the end into view. When the box then holds
+// more than `limitBytes` bytes, its oldest lines go, whole, until it fits (oldestLinesCovering).
+void appendControlText(std::string_view name, std::string_view text, std::size_t limitBytes);
 
 bool controlChecked(std::string_view name);
 void setControlChecked(std::string_view name, bool on);

@@ -8,8 +8,10 @@
 #include <map>
 #include <memory>
 
-#include "settings/headless_window.h"
+#include "settings/newest_lines.h"
+#include "settings/settings_buttons.h"
 #include "settings/settings_controls.h"
+#include "settings/window_driver.h"
 #include "settings/window_toolkit.h"
 
 namespace taoke {
@@ -158,6 +160,14 @@ void setControlText(std::string_view name, std::string_view text) {
   if (ControlState* state = textControl(name)) state->text = text;
 }
 
+void appendControlText(std::string_view name, std::string_view text, std::size_t limitBytes) {
+  ControlState* state = control(name, ControlKind::Edit);
+  if (!state) return;
+  state->text += text;
+  if (state->text.size() > limitBytes)
+    state->text.erase(0, oldestLinesCovering(state->text, state->text.size() - limitBytes));
+}
+
 bool controlChecked(std::string_view name) {
   const ControlState* state = control(name, ControlKind::Check);
   return state && state->checked;
@@ -224,6 +234,10 @@ bool selectIndex(std::string_view name, int index) {
   return true;
 }
 
+void pressButton(std::string_view name) {
+  if (control(name, ControlKind::Button)) clickButton(name);
+}
+
 // A headless message box does not wait: it is recorded and counts as closed with OK.
 void showMessageBox(std::string_view title, std::string_view text) {
   if (!window) return;
@@ -234,6 +248,10 @@ std::string takeMessageBoxes() {
   if (!window) return {};
   return std::exchange(window->messageBoxes, std::string());
 }
+
+// Headless message boxes never wait, driven or not.
+DrivenByCaller::DrivenByCaller() = default;
+DrivenByCaller::~DrivenByCaller() = default;
 
 TimerId startTimer(int milliseconds, std::function<void()> tick) {
   if (!window) return 0;

@@ -2,7 +2,6 @@
 
 #include "settings/settings_controls.h"
 #include "settings/window_toolkit.h"
-#include "util/gbk_text.h"
 
 namespace taoke {
 
@@ -13,13 +12,6 @@ constexpr std::string_view kLogBox = "编辑框_日志";
 // The log box keeps its newest megabyte: every message handled adds to it, and a plug-in that
 // runs for months must not grow without end. Older text goes by whole lines.
 constexpr std::size_t kLogLimitBytes = 1024 * 1024;
-
-std::string keepNewest(std::string log) {
-  if (log.size() <= kLogLimitBytes) return log;
-  const int excess = static_cast<int>(log.size() - kLogLimitBytes);
-  const int lineEnd = findText(log, "\r\n", excess + 1);
-  return lineEnd < 0 ? std::string() : log.substr(static_cast<std::size_t>(lineEnd) + 1);
-}
 
 }  // namespace
 
@@ -42,7 +34,7 @@ std::vector<std::pair<std::string, std::string>> readTable(std::string_view sett
 void writeText(std::string_view setting, std::string_view text) { setControlText(setting, text); }
 
 void appendLog(std::string_view text) {
-  if (windowExists()) setControlText(kLogBox, keepNewest(controlText(kLogBox) + std::string(text)));
+  if (windowExists()) appendControlText(kLogBox, text, kLogLimitBytes);
 }
 
 bool windowCreated() { return windowExists(); }

@@ -89,4 +89,27 @@ std::string connectToText(const ConnectToRule& rule) {
   return rule.host + ":" + rule.port + ":" + rule.connectHost + ":" + rule.connectPort;
 }
 
+ConnectDestination connectDestination(const std::vector<ConnectToRule>& rules, std::string_view host, int port) {
+  const std::string portText = std::to_string(port);
+  for (const ConnectToRule& rule : rules) {
+    if (!rule.host.empty() && !equalsText(rule.host, host, true)) continue;
+    if (!rule.port.empty() && rule.port != portText) continue;
+    std::string connectHost = rule.connectHost.empty() ? std::string(host) : rule.connectHost;
+    if (connectHost.size() > 1 && connectHost.front() == '[' && connectHost.back() == ']') {
+      connectHost = connectHost.substr(1, connectHost.size() - 2);
+    }
+    return {std::move(connectHost), rule.connectPort.empty() ? port : std::stoi(rule.connectPort)};
+  }
+  return {std::string(host), port};
+}
+
+std::string hostHeaderLine(std::string_view host, int port, bool secure) {
+  std::string line = "Host: ";
+  line += host;
+  if (port == (secure ? 443 : 80)) return line;
+  line += ':';
+  line += std::to_string(port);
+  return line;
+}
+
 }  // namespace taoke

@@ -26,4 +26,18 @@ std::vector<ConnectToRule> connectToRulesFromEnvironment();
 // An entry written back as "HOST:PORT:CONNECT_HOST:CONNECT_PORT".
 std::string connectToText(const ConnectToRule& rule);
 
+// The TCP destination of a request for `host`:`port`.
+struct ConnectDestination {
+  std::string host;  // a bracketed IPv6 address without its brackets
+  int port = 0;
+};
+
+// The destination the first rule matching `host` (ASCII case ignored) and `port` names; `host`
+// and `port` themselves when no rule matches.
+ConnectDestination connectDestination(const std::vector<ConnectToRule>& rules, std::string_view host, int port);
+
+// The Host line that names the URL's server on a connection made elsewhere: "Host: " and the host,
+// with ":" and the port unless it is the scheme's default.
+std::string hostHeaderLine(std::string_view host, int port, bool secure);
+
 }  // namespace taoke

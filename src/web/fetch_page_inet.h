@@ -31,7 +31,7 @@ struct FetchPageInetRequest {
 // The header head is read into 5000 bytes: a longer one comes back as 5000 spaces.
 inline constexpr std::size_t inetHeadBufferBytes = 5000;
 
-Bytes fetchPageInet(FetchPageInetRequest& request, const Transport& transport = performTransport);
+Bytes fetchPageInet(FetchPageInetRequest& request, const Transport& transport = performInetTransport);
 
 // The common call: a POST of `postText` with the caller's header lines.
 Bytes fetchPageInetPost(const std::string& url, const std::string& postText, const std::string& extraHeaders);

@@ -58,4 +58,8 @@ using Transport = std::function<TransportResponse(const TransportRequest&)>;
 // The platform's HTTP client (libcurl, WinHTTP, ...).
 TransportResponse performTransport(const TransportRequest& request);
 
+// The client of the WinInet-style engine: WinInet on Windows; elsewhere the same client as
+// performTransport.
+TransportResponse performInetTransport(const TransportRequest& request);
+
 }  // namespace taoke

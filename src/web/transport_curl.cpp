@@ -212,4 +212,6 @@ TransportResponse performTransport(const TransportRequest& request) {
   return response;
 }
 
+TransportResponse performInetTransport(const TransportRequest& request) { return performTransport(request); }
+
 }  // namespace taoke

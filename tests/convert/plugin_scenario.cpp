@@ -17,7 +17,7 @@ namespace {
 // The configuration file's name is UTF-8 on disk, while the plug-in's texts are GBK.
 std::string configFilePath() {
   const char8_t* name = u8"/淘客配置.ini";
-  return testing::PluginHost::buildDirectory() + reinterpret_cast<const char*>(name);
+  return testing::PluginHost::pluginDirectory() + reinterpret_cast<const char*>(name);
 }
 
 const std::vector<IniValue> standardConfig{{"转发群", "转发群号", "2001#2002#"},

@@ -1,6 +1,8 @@
 // The development host as the operator runs it: build/devhost on the example scenario and on
-// commands from standard input, its output read back in UTF-8.
+// commands from standard input, its output read back in UTF-8; and as a program drives it through
+// pipes in exact mode.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -78,11 +80,33 @@ TEST(Devhost, HelpDocumentsEveryCommand) {
   const DevhostRun run = runDevhost("--help");
   EXPECT_EQ(run.status, 0);
   for (const char* command : {"account ", "group ", "member ", "friend ", "answer ", "groupmsg ", "privatemsg ",
-                              "notice ", "joinrequest ", "event ", "exports", "menuA", "menuB", "appinfo",
+                              "notice ", "joinrequest ", "event ", "exports", "reset", "menuA", "menuB", "appinfo",
                               "initialize ", "set ", "get ", "check ", "select ", "click ", "log", "isopen",
                               "close", "wait ", "echo ", "help", "quit"}) {
     EXPECT_NE(run.output.find("\n  " + std::string(command)), std::string::npos) << command;
   }
+}
+
+// The pipe mode through which the Windows DLL is tested: every byte of a GBK text passes both ways,
+// into the plug-in and back from the window and from the recorded host calls.
+TEST(Devhost, ExactModePassesEveryByteOfATextBothWays) {
+  ::setenv("TAOKE_DEVHOST", (testing::PluginHost::buildDirectory() + "/devhost").c_str(), 1);
+  testing::PluginHost host;
+  ::unsetenv("TAOKE_DEVHOST");
+  // Quotes, a backslash alone and as the second byte of a GBK character, a tab, a line end, a
+  // control byte.
+  const std::string text = "\"引号\" \\ \x81\x5c\t\r\n\x01 end";
+  host.addLoginAccount(10001);
+  host.menuA();
+  EXPECT_EQ(host.uiSetText("编辑框_小尾巴", text), 0);
+  EXPECT_EQ(host.uiGetText("编辑框_小尾巴"), text);
+  EXPECT_EQ(host.uiSetText("编辑框_没有这个框", "x"), -1);
+
+  ASSERT_EQ(host.uiSetCheck("选择框_自动同意入群", true), 0);
+  EXPECT_EQ(host.eventRequestAddGroup(10001, 1, 0, 0, 20001, 5001, nullptr, nullptr, text.c_str()), 0);
+  const auto calls = host.takeCalls("TN_setGroupAddRequest");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].text("request"), text);
 }
 
 }  // namespace

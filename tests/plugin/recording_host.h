@@ -3,9 +3,13 @@
 #pragma once
 
 #include <cstdlib>
-#include <dlfcn.h>
 #include <string>
 #include <vector>
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -16,15 +20,29 @@ namespace taoke {
 
 class RecordingHostTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    Dl_info info{};
-    dladdr(reinterpret_cast<void*>(&tnofferReset), &info);
-    setenv("TNOFFER_LIBRARY", info.dli_fname, 1);
-  }
+  static void SetUpTestSuite() { pointBindingAt(loadedLibraryFile()); }
 
   void SetUp() override { tnofferReset(); }
 
   static std::vector<testing::HostCall> takeCalls() { return testing::parseHostCalls(tnofferTakeCalls()); }
+
+ private:
+#if defined(_WIN32)
+  // The test program imports TNOffer.dll, so the loader has it under that name already.
+  static std::string loadedLibraryFile() {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(GetModuleHandleA("TNOffer.dll"), path, sizeof path);
+    return path;
+  }
+  static void pointBindingAt(const std::string& file) { _putenv_s("TNOFFER_LIBRARY", file.c_str()); }
+#else
+  static std::string loadedLibraryFile() {
+    Dl_info info{};
+    dladdr(reinterpret_cast<void*>(&tnofferReset), &info);
+    return info.dli_fname;
+  }
+  static void pointBindingAt(const std::string& file) { setenv("TNOFFER_LIBRARY", file.c_str(), 1); }
+#endif
 };
 
 }  // namespace taoke

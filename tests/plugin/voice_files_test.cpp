@@ -1,78 +1,36 @@
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "plugin/host_api.h"
+#include "plugin/process_runner.h"
 #include "util/charset.h"
+#include "voice_tools.h"
 
 namespace taoke {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Stand-ins for the external programs: each appends its name and every argument (in brackets, one
-// a line) to calls.log and creates the file it would write.
-const char* const kLogArguments = "{ echo \"$(basename \"$0\")\"; for a in \"$@\"; do echo \"[$a]\"; done; } >> calls.log\n";
-
-class VoiceFilesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    directory_ = fs::temp_directory_path() / ("taoke_voice_" + std::to_string(::getpid()) + "_" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(directory_);
-    fs::create_directories(directory_);
-    fs::current_path(directory_);
-  }
-
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(directory_);
-  }
-
-  void installTools() {
-    fs::create_directories("Assembly");
-    writeTool("ffmpeg", "for last; do :; done; : > \"$last\"\n");
-    writeTool("silkdecode", ": > \"$2\"\n");
-    writeTool("silkencode", ": > \"$2\"\n");
-  }
-
-  static void writeTool(const std::string& name, const std::string& createOutput) {
-    const fs::path path = fs::path("Assembly") / name;
-    std::ofstream(path) << "#!/bin/sh\n" << kLogArguments << createOutput;
-    fs::permissions(path, fs::perms::owner_all);
-  }
-
-  static void writeFile(const std::string& utf8Name, const std::string& content) {
-    std::ofstream(utf8Name, std::ios::binary) << content;
-  }
-
-  static std::string calls() {
-    std::ifstream log("calls.log");
-    std::stringstream text;
-    text << log.rdbuf();
-    return text.str();
-  }
-
- private:
-  fs::path previous_;
-  fs::path directory_;
-};
+// A file name that a command line could break apart: spaces, and quotes where the system allows
+// them in file names.
+#if defined(_WIN32)
+const std::string kAwkwardName = "my voice & (1).amr";
+#else
+const std::string kAwkwardName = "my \"voice\".amr";
+#endif
 
 TEST_F(VoiceFilesTest, AmrSourceGoesThroughFfmpegWithEachPathOneArgument) {
-  installTools();
-  writeFile("my \"voice\".amr", "#!AMR\n...");
-  const std::string target = HostApi::convertVoice("my \"voice\".amr", "mp3", "");
-  EXPECT_EQ(target, "my \"voice\".amr.mp3");
-  EXPECT_EQ(calls(), "ffmpeg\n[-i]\n[my \"voice\".amr]\n[my \"voice\".amr.mp3]\n");
-  EXPECT_TRUE(fs::exists("my \"voice\".amr.mp3"));
+  installVoiceTools();
+  writeFile(kAwkwardName, "#!AMR\n...");
+  const std::string target = HostApi::convertVoice(kAwkwardName, "mp3", "");
+  EXPECT_EQ(target, kAwkwardName + ".mp3");
+  EXPECT_EQ(calls(), "ffmpeg\n[-i]\n[" + kAwkwardName + "]\n[" + kAwkwardName + ".mp3]\n");
+  EXPECT_TRUE(fs::exists(kAwkwardName + ".mp3"));
 }
 
 TEST_F(VoiceFilesTest, OtherSourceIsDecodedAsSilkThenConverted) {
-  installTools();
+  installVoiceTools();
   writeFile("v.slk", "\x02#!SILK_V3");
   fs::create_directories("out");
   EXPECT_EQ(HostApi::convertVoice("v.slk", "wav", "out/"), "out/v.slk.wav");
@@ -82,13 +40,13 @@ TEST_F(VoiceFilesTest, OtherSourceIsDecodedAsSilkThenConverted) {
 }
 
 TEST_F(VoiceFilesTest, UnreadableSourceIsTakenAsSilk) {
-  installTools();
+  installVoiceTools();
   HostApi::convertVoice("missing.amr", "mp3", "");
   EXPECT_EQ(calls().substr(0, 11), "silkdecode\n");
 }
 
 TEST_F(VoiceFilesTest, ExistingTargetIsNotMadeAgain) {
-  installTools();
+  installVoiceTools();
   writeFile("a.amr", "#!AMR");
   writeFile("a.amr.mp3", "done");
   EXPECT_EQ(HostApi::convertVoice("a.amr", "mp3", ""), "a.amr.mp3");
@@ -96,7 +54,7 @@ TEST_F(VoiceFilesTest, ExistingTargetIsNotMadeAgain) {
 }
 
 TEST_F(VoiceFilesTest, ToSilkRunsFfmpegThenTheEncoderOnce) {
-  installTools();
+  installVoiceTools();
   writeFile("a b.mp3", "ID3");
   EXPECT_EQ(HostApi::convertToSilk("a b.mp3", ""), "a b.mp3.slk");
   EXPECT_EQ(calls(),
@@ -107,11 +65,11 @@ TEST_F(VoiceFilesTest, ToSilkRunsFfmpegThenTheEncoderOnce) {
   EXPECT_EQ(calls(), "");
 }
 
-// Paths are GBK texts in the plug-in and UTF-8 names on this system's disk.
+// Paths are GBK texts in the plug-in and the system's own file names on its disk.
 TEST_F(VoiceFilesTest, GbkPathsReachTheProgramsAsTheFilesNames) {
-  installTools();
+  installVoiceTools();
   const std::string gbkName = "语音.amr";
-  writeFile(gbkToUtf8(gbkName), "#!AMR");
+  writeFile(gbkName, "#!AMR");
   EXPECT_EQ(HostApi::convertVoice(gbkName, "mp3", ""), gbkName + ".mp3");
   EXPECT_EQ(calls(), "ffmpeg\n[-i]\n[" + gbkToUtf8(gbkName) + "]\n[" + gbkToUtf8(gbkName + ".mp3") + "]\n");
 }
@@ -121,9 +79,9 @@ TEST_F(VoiceFilesTest, MissingProgramsLeaveTheReturnedPathWithoutAFile) {
   EXPECT_FALSE(HostApi::voiceToolsPresent());
   EXPECT_EQ(HostApi::convertVoice("a.amr", "mp3", ""), "a.amr.mp3");
   EXPECT_FALSE(fs::exists("a.amr.mp3"));
-  installTools();
+  installVoiceTools();
   EXPECT_TRUE(HostApi::voiceToolsPresent());
-  fs::remove("Assembly/silkencode");
+  fs::remove(toolPath("Assembly", "silkencode"));
   EXPECT_FALSE(HostApi::voiceToolsPresent());
 }
 

@@ -1,9 +1,14 @@
 // The TCP client against a listener of the test's own on 127.0.0.1.
+#if defined(_WIN32)
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
-#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -12,9 +17,29 @@
 namespace taoke {
 namespace {
 
+#if defined(_WIN32)
+using Socket = SOCKET;
+constexpr Socket kNoSocket = INVALID_SOCKET;
+void closeSocket(Socket socket) { ::closesocket(socket); }
+// The listener's own use of Winsock, whatever the client does.
+void startSockets() {
+  static const int started = [] {
+    WSADATA data{};
+    return WSAStartup(MAKEWORD(2, 2), &data);
+  }();
+  ASSERT_EQ(started, 0);
+}
+#else
+using Socket = int;
+constexpr Socket kNoSocket = -1;
+void closeSocket(Socket socket) { ::close(socket); }
+void startSockets() {}
+#endif
+
 class Listener {
  public:
   Listener() {
+    startSockets();
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -26,8 +51,8 @@ class Listener {
     port_ = ntohs(address.sin_port);
   }
   ~Listener() {
-    if (peer_ >= 0) ::close(peer_);
-    ::close(fd_);
+    if (peer_ != kNoSocket) closeSocket(peer_);
+    if (fd_ != kNoSocket) closeSocket(fd_);
   }
   std::uint16_t port() const { return port_; }
   void accept() { peer_ = ::accept(fd_, nullptr, nullptr); }
@@ -35,24 +60,24 @@ class Listener {
     std::string got;
     while (got.size() < bytes) {
       char buffer[256];
-      const ssize_t n = ::recv(peer_, buffer, sizeof buffer, 0);
+      const int n = static_cast<int>(::recv(peer_, buffer, sizeof buffer, 0));
       if (n <= 0) break;
       got.append(buffer, static_cast<std::size_t>(n));
     }
     return got;
   }
   void hangUp() {
-    ::close(peer_);
-    peer_ = -1;
+    closeSocket(peer_);
+    peer_ = kNoSocket;
   }
   void stopListening() {
-    ::close(fd_);
-    fd_ = -1;
+    closeSocket(fd_);
+    fd_ = kNoSocket;
   }
 
  private:
-  int fd_ = -1;
-  int peer_ = -1;
+  Socket fd_ = kNoSocket;
+  Socket peer_ = kNoSocket;
   std::uint16_t port_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "web/fetch_page_inet.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -7,14 +8,19 @@
 #include <functional>
 
 #include "http/loopback_server.h"
+#include "http/same_request.h"
 #include "util/gbk_text.h"
+#include "web/text_markers.h"
 #include "web/url_parser.h"
 
 namespace taoke {
 namespace {
 
+using testing::HttpStack;
 using testing::LoopbackServer;
 using testing::Reply;
+using testing::sameRequest;
+using testing::stackBehaviour;
 
 struct UrlCase {
   const char* name;
@@ -70,8 +76,9 @@ TEST_P(FetchPageInetWireTest, SendsTheCompletedHeaderText) {
     request.url = server.url("/api/Q");
     GetParam().adjust(request);
     EXPECT_EQ(textOf(fetchPageInet(request)), "ok");
-    EXPECT_EQ(server.lastRequest(), replaceAll(replaceAll(GetParam().expectedRequest, "{host}", server.address()),
-                                               "{url}", request.url));
+    const std::string expected =
+        replaceAll(replaceAll(GetParam().expectedRequest, "{host}", server.address()), "{url}", request.url);
+    EXPECT_TRUE(sameRequest(server.lastRequest(), expected, HttpStack::WinInet));
   }
 }
 
@@ -149,12 +156,30 @@ TEST(FetchPageInet, CookiesGivenSwitchRedirectCookiesOff) {
   }
 }
 
+// Cookies live only in the caller's variables: what the answers of one call set (its redirect's
+// included) is not sent by the next call.
+TEST(FetchPageInet, NoCookieOutlivesTheCall) {
+  LoopbackServer server;
+  server.enqueue(Reply::redirect("302 Found", "/next", "Set-Cookie: hop=1; Path=/\r\n"));
+  server.enqueue(Reply::http("200 OK", "Set-Cookie: last=2; Path=/\r\n", "done"));
+  server.enqueue(Reply::http("200 OK", "", "again"));
+  for (const char* body : {"done", "again"}) {
+    FetchPageInetRequest request;
+    request.url = server.url("/start");
+    EXPECT_EQ(textOf(fetchPageInet(request)), body);
+  }
+  ASSERT_EQ(server.requests().size(), 3u);
+  EXPECT_FALSE(containsText(server.requests()[2], "Cookie:", true));
+}
+
 struct InetAnswerCase {
   const char* name;
   std::function<Reply()> reply;
   std::optional<std::string> cookies;
   std::string body, receivedCookies;
   std::function<void(const std::string&)> checkHead;
+  // Why the stack under the engine answers this case otherwise, if it does.
+  std::function<std::string(const testing::StackBehaviour&)> departure = [](const auto&) { return ""; };
 };
 
 void PrintTo(const InetAnswerCase& c, std::ostream* os) { *os << c.name; }
@@ -163,6 +188,8 @@ class FetchPageInetAnswerTest : public ::testing::TestWithParam<InetAnswerCase> 
 
 TEST_P(FetchPageInetAnswerTest, CollectsBodyHeadAndCookies) {
   const InetAnswerCase& c = GetParam();
+  const std::string departure = c.departure(stackBehaviour(HttpStack::WinInet));
+  if (!departure.empty()) GTEST_SKIP() << departure;
   LoopbackServer server;
   server.enqueue(c.reply());
   FetchPageInetRequest request;
@@ -182,9 +209,12 @@ INSTANTIATE_TEST_SUITE_P(
                        [](const std::string& head) { EXPECT_TRUE(startsWithText(head, "HTTP/1.1 200 OK\r\n")); }},
         InetAnswerCase{"MergedWithSent", [] { return Reply::http("200 OK", "Set-Cookie: b=3\r\n", "x"); }, "a=1",
                        "x", "b=3; a=1", [](const std::string&) {}},
+        // Several lines, each of them short enough for any stack's line buffer.
         InetAnswerCase{"HeadBeyondBuffer",
                        [] {
-                         return Reply::http("200 OK", "Set-Cookie: a=1\r\nX-Padding: " + std::string(6000, 'p') + "\r\n", "body");
+                         const std::string padding = std::string(2000, 'p') + "\r\n";
+                         return Reply::http("200 OK", "Set-Cookie: a=1\r\nX-A: " + padding + "X-B: " + padding + "X-C: " + padding,
+                                            "body");
                        },
                        std::nullopt, "body", "",
                        [](const std::string& head) { EXPECT_EQ(head, std::string(5000, ' ')); }},
@@ -193,8 +223,35 @@ INSTANTIATE_TEST_SUITE_P(
                        std::nullopt, "part", "",
                        [](const std::string& head) { EXPECT_TRUE(startsWithText(head, "HTTP/1.1 200 OK\r\n")); }},
         InetAnswerCase{"NotHttpGivesNothing", [] { return Reply::raw("220 smtp.example ESMTP\r\n"); }, "a=1", "", "a=1",
-                       [](const std::string& head) { EXPECT_EQ(head, ""); }}),
+                       [](const std::string& head) { EXPECT_EQ(head, ""); },
+                       [](const auto& stack) { return stack.answerNotHttp; }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FetchPageInet, ConnectToSendsNamedServiceToLoopback) {
+  for (LoopbackServer::Scheme scheme : {LoopbackServer::Scheme::Http, LoopbackServer::Scheme::Https}) {
+    LoopbackServer server(scheme);
+    server.enqueue(Reply::http("200 OK", "", "service"));
+    testing::ScopedConnectTo connectTo(server.connectToEntry("open.suning.com", 8443));
+    const std::string schemeText = scheme == LoopbackServer::Scheme::Https ? "https" : "http";
+    EXPECT_EQ(textOf(fetchPageInetPost(schemeText + "://open.suning.com:8443/api/http/sopRequest/x", "{}", "")),
+              "service");
+    EXPECT_TRUE(startsWithText(server.lastRequest(), "POST /api/http/sopRequest/x HTTP/1.1\r\n"));
+    EXPECT_TRUE(containsText(server.lastRequest(), "\r\nHost: open.suning.com:8443\r\n"));
+  }
+}
+
+TEST(FetchPageInet, HttpUrlGoesThroughProxyInAbsoluteForm) {
+  LoopbackServer proxy;
+  proxy.enqueue(Reply::http("200 OK", "", "via proxy"));
+  FetchPageInetRequest request;
+  request.url = "http://shop.example/item?id=1";
+  request.proxy = proxy.address();
+  EXPECT_EQ(textOf(fetchPageInet(request)), "via proxy");
+  // The absolute form may write out the default port.
+  EXPECT_THAT(textLeftOf(proxy.lastRequest(), "\r\n"),
+              ::testing::AnyOf("GET http://shop.example/item?id=1 HTTP/1.1", "GET http://shop.example:80/item?id=1 HTTP/1.1"));
+  EXPECT_TRUE(containsText(proxy.lastRequest(), "\r\nHost: shop.example\r\n"));
+}
 
 TEST(FetchPageInet, RefusedConnectionGivesEmptyBody) {
   int port;

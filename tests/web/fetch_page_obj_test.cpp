@@ -7,13 +7,16 @@
 #include <functional>
 
 #include "http/loopback_server.h"
+#include "http/same_request.h"
 #include "util/gbk_text.h"
 
 namespace taoke {
 namespace {
 
+using testing::HttpStack;
 using testing::LoopbackServer;
 using testing::Reply;
+using testing::sameRequest;
 
 constexpr const char* objUserAgent = "User-Agent: Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
 
@@ -41,7 +44,7 @@ TEST_P(FetchPageObjWireTest, SetsHeadersOneByOne) {
     request.url = server.url("/p");
     c.adjust(request);
     EXPECT_EQ(textOf(fetchPageObj(request)), "ok");
-    EXPECT_EQ(server.lastRequest(), filled(c.expectedRequest, server));
+    EXPECT_TRUE(sameRequest(server.lastRequest(), filled(c.expectedRequest, server), HttpStack::WinHttp));
     EXPECT_EQ(request.extraHeaders, filled(c.expectedHeaders, server));
   }
 }
@@ -115,6 +118,22 @@ TEST(FetchPageObjAnswer, RedirectCookieCarriedOnlyWhenNoCookiesGiven) {
     EXPECT_EQ(containsText(second, "Cookie: hop=1\r\n"), !cookiesGiven);
     EXPECT_EQ(containsText(second, "Cookie: mine=2\r\n"), cookiesGiven);
   }
+}
+
+// Cookies live only in the caller's variables: what the answers of one call set (its redirect's
+// included) is not sent by the next call.
+TEST(FetchPageObjAnswer, NoCookieOutlivesTheCall) {
+  LoopbackServer server;
+  server.enqueue(Reply::redirect("302 Found", "/next", "Set-Cookie: hop=1; Path=/\r\n"));
+  server.enqueue(Reply::http("200 OK", "Set-Cookie: last=2; Path=/\r\n", "done"));
+  server.enqueue(Reply::http("200 OK", "", "again"));
+  for (const char* body : {"done", "again"}) {
+    FetchPageObjRequest request;
+    request.url = server.url("/start");
+    EXPECT_EQ(textOf(fetchPageObj(request)), body);
+  }
+  ASSERT_EQ(server.requests().size(), 3u);
+  EXPECT_FALSE(containsText(server.requests()[2], "Cookie:", true));
 }
 
 struct ObjCookieCase {
@@ -238,16 +257,20 @@ INSTANTIATE_TEST_SUITE_P(
                            [](const TransportRequest& w) { EXPECT_FALSE(w.followRedirects); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The proxy asks for credentials first: a client may send them at once or only when asked.
 TEST(FetchPageObjAnswer, HttpsProxyCredentialsGoOnTheTunnelOnly) {
+  const std::string departure = testing::stackBehaviour(HttpStack::WinHttp).tunnelCredentials;
+  if (!departure.empty()) GTEST_SKIP() << departure;
   LoopbackServer proxy;
-  proxy.enqueue(Reply::http("403 Forbidden", "", ""));
+  proxy.enqueue(Reply::http("407 Proxy Authentication Required", "Proxy-Authenticate: Basic realm=\"p\"\r\n", ""));
+  proxy.setFallback(Reply::http("403 Forbidden", "", ""));
   FetchPageObjRequest request;
   request.url = "https://shop.example/";
   request.proxy = proxy.address();
   request.proxyUser = "u";
   request.proxyPassword = "p";
   fetchPageObj(request);
-  EXPECT_TRUE(startsWithText(proxy.lastRequest(), "CONNECT shop.example:443 HTTP/1.1\r\n"));
+  for (const std::string& sent : proxy.requests()) EXPECT_TRUE(startsWithText(sent, "CONNECT shop.example:443 HTTP/1.1\r\n"));
   EXPECT_TRUE(containsText(proxy.lastRequest(), "Proxy-Authorization: Basic dTpw\r\n"));
 }
 

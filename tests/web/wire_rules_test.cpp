@@ -43,6 +43,45 @@ INSTANTIATE_TEST_SUITE_P(
         ConnectToCase{"Empty", "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct DestinationCase {
+  const char* name;
+  std::string rules, host;
+  int port;
+  std::string connectHost;
+  int connectPort;
+};
+
+void PrintTo(const DestinationCase& c, std::ostream* os) { *os << c.name; }
+
+class ConnectDestinationTest : public ::testing::TestWithParam<DestinationCase> {};
+
+TEST_P(ConnectDestinationTest, FirstMatchingRuleNamesTheAddress) {
+  const DestinationCase& c = GetParam();
+  const ConnectDestination destination = connectDestination(parseConnectTo(c.rules), c.host, c.port);
+  EXPECT_EQ(destination.host, c.connectHost);
+  EXPECT_EQ(destination.port, c.connectPort);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConnectDestinationTest,
+    ::testing::Values(
+        DestinationCase{"NoRules", "", "u.jd.com", 443, "u.jd.com", 443},
+        DestinationCase{"HostAndPort", "api.zhetaoke.com:10001:127.0.0.1:4000", "api.zhetaoke.com", 10001, "127.0.0.1", 4000},
+        DestinationCase{"OtherPortNotMatched", "api.zhetaoke.com:10001:127.0.0.1:4000", "api.zhetaoke.com", 10003,
+                        "api.zhetaoke.com", 10003},
+        DestinationCase{"HostCaseIgnored", "u.jd.com::127.0.0.1:4001", "U.JD.com", 443, "127.0.0.1", 4001},
+        DestinationCase{"FirstMatchWins", "::127.0.0.1:1,u.jd.com::127.0.0.1:2", "u.jd.com", 443, "127.0.0.1", 1},
+        DestinationCase{"EmptyConnectFieldsKeepTheirs", "u.jd.com:443::8443", "u.jd.com", 443, "u.jd.com", 8443},
+        DestinationCase{"BracketsDropped", "h:80:[::1]:8080", "h", 80, "::1", 8080}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HostHeaderLine, NamesThePortUnlessItIsTheSchemes) {
+  EXPECT_EQ(hostHeaderLine("api.zhetaoke.com", 10001, true), "Host: api.zhetaoke.com:10001");
+  EXPECT_EQ(hostHeaderLine("u.jd.com", 443, true), "Host: u.jd.com");
+  EXPECT_EQ(hostHeaderLine("u.jd.com", 443, false), "Host: u.jd.com:443");
+  EXPECT_EQ(hostHeaderLine("wanneng.example", 80, false), "Host: wanneng.example");
+}
+
 TEST(ConnectTo, ReadsAtMostSixtyFourEntries) {
   std::string text;
   for (int index = 0; index < 100; ++index) text += "h" + std::to_string(index) + ":1:127.0.0.1:2,";

@@ -16,6 +16,22 @@ char escaped(char c) {
   }
 }
 
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The byte of a \xHH escape starting at `at`, if there is one.
+std::optional<char> hexEscape(std::string_view text, std::size_t at) {
+  if (at + 3 >= text.size() || text[at] != '\\' || text[at + 1] != 'x') return std::nullopt;
+  const int high = hexDigit(text[at + 2]);
+  const int low = hexDigit(text[at + 3]);
+  if (high < 0 || low < 0) return std::nullopt;
+  return static_cast<char>(high * 16 + low);
+}
+
 }  // namespace
 
 std::vector<Word> splitWords(std::string_view line) {
@@ -29,7 +45,10 @@ std::vector<Word> splitWords(std::string_view line) {
       word.quoted = true;
       ++at;
       while (at < line.size() && line[at] != '"') {
-        if (line[at] == '\\' && at + 1 < line.size()) {
+        if (const std::optional<char> byte = hexEscape(line, at)) {
+          word.text += *byte;
+          at += 4;
+        } else if (line[at] == '\\' && at + 1 < line.size()) {
           word.text += escaped(line[at + 1]);
           at += 2;
         } else {
@@ -49,7 +68,11 @@ std::vector<Word> splitWords(std::string_view line) {
 std::string resolveEscapes(std::string_view raw) {
   std::string text;
   for (std::size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == '\\' && i + 1 < raw.size() && std::string_view("nrt\\").find(raw[i + 1]) != std::string_view::npos) {
+    if (const std::optional<char> byte = hexEscape(raw, i)) {
+      text += *byte;
+      i += 3;
+    } else if (raw[i] == '\\' && i + 1 < raw.size() &&
+               std::string_view("nrt\\").find(raw[i + 1]) != std::string_view::npos) {
       text += escaped(raw[++i]);
     } else {
       text += raw[i];

@@ -1,6 +1,6 @@
 // The words of one console command line. A word is a run of non-blank characters, or a text in
-// double quotes with \" \\ \n \r \t escapes; the last text of a command may also be the raw rest of
-// the line, where \n \r \t \\ are escapes too.
+// double quotes with \" \\ \n \r \t and \xHH (one byte) escapes; the last text of a command may also
+// be the raw rest of the line, where \n \r \t \\ \xHH are escapes too.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +23,7 @@ std::vector<Word> splitWords(std::string_view line);
 // its escapes resolved; "" when nothing follows.
 std::string restOfLine(std::string_view line, const std::vector<Word>& words, std::size_t count);
 
-// Resolves \n \r \t \\ in a raw text.
+// Resolves \n \r \t \\ \xHH in a raw text.
 std::string resolveEscapes(std::string_view raw);
 
 std::optional<long long> parseNumber(std::string_view text);

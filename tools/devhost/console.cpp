@@ -3,8 +3,10 @@
 #include <ostream>
 #include <vector>
 
+#include "call_line.h"
 #include "command_words.h"
 #include "export_calls.h"
+#include "plugin/export_abi.h"
 #include "tnoffer_control.h"
 #include "util/charset.h"
 #include "util/gbk_text.h"
@@ -26,6 +28,7 @@ const CommandHelp kCommands[] = {
     {"member GROUP QQ NICK [CARD]", "adds a member of a group (TN_getGroupMemberList, TN_getGroupMemberCard)"},
     {"friend QQ NAME", "adds a friend (TN_getFriendList)"},
     {"answer FUNCTION TEXT", "gives a host text function a fixed answer, e.g. answer TN_getGroupList \"\""},
+    {"reset", "forgets every account, group, member, friend, fixed answer and recorded call"},
     {"", "Events and menu entries"},
     {"groupmsg ROBOT GROUP TEXT", "a group message: _eventGroupMsg with robot, group and message text"},
     {"privatemsg ROBOT TYPE FIRST SECOND TEXT", "a private message: _eventPrivateMsg, FIRST = words 6-7, SECOND = words 8-9"},
@@ -53,11 +56,17 @@ const CommandHelp kCommands[] = {
     {"quit", "ends the console (also: exit, end of input)"},
 };
 
-std::string toGbk(const std::string& utf8) { return utf8ToGbk(utf8); }
+// The window's exports, called with the host's calling convention.
+using UiState = int32_t(TAOKE_CALL*)();
+using UiTextOf = const char*(TAOKE_CALL*)(const char*);
+using UiTexts = const char*(TAOKE_CALL*)();
+using UiSetText = int32_t(TAOKE_CALL*)(const char*, const char*);
+using UiSetNumber = int32_t(TAOKE_CALL*)(const char*, int32_t);
+using UiClick = int32_t(TAOKE_CALL*)(const char*);
+using UiPump = int32_t(TAOKE_CALL*)(int32_t);
+using Manifest = const char*(TAOKE_CALL*)();
 
 std::string toTerminal(const std::string& gbk) { return gbkToUtf8(gbk); }
-
-std::string lineForTerminal(const std::string& gbkLine) { return replaceAll(toTerminal(gbkLine), "\t", " "); }
 
 long long requireNumber(const std::vector<Word>& words, std::size_t index, const char* what);
 
@@ -95,23 +104,30 @@ void Console::printHelp(std::ostream& out) {
     }
   }
   out << "\nLines starting with # are comments. Numbers are decimal; a text word is a bare word or\n"
-         "\"quoted\" (\\\" \\\\ \\n \\r \\t inside); in `event` the bare word null passes a null text.\n";
+         "\"quoted\" (\\\" \\\\ \\n \\r \\t \\xHH inside); in `event` the bare word null passes a null text.\n";
 }
 
-int Console::checkUi(int result, const std::string& what) {
-  if (result != 0) throw Failure{what + ": no open window or no such control"};
-  return result;
+void Console::uiResult(int result, const std::string& what) {
+  if (exact_) {
+    out_ << "= " << result << "\n";
+  } else if (result != 0) {
+    throw Failure{what + ": no open window or no such control"};
+  }
 }
+
+std::string Console::toPlugin(const std::string& text) const { return exact_ ? text : utf8ToGbk(text); }
+
+std::string Console::toPrinted(const std::string& gbk) const { return exact_ ? quoteText(gbk) : toTerminal(gbk); }
 
 std::string Console::uiText(const std::string& control) {
-  const char* text = ui<const char* (*)(const char*)>("uiGetText")(toGbk(control).c_str());
+  const char* text = ui<UiTextOf>("uiGetText")(toPlugin(control).c_str());
   return text ? text : "";
 }
 
 void Console::showWindowOutput() {
-  auto isOpen = plugin_.function<int32_t (*)()>("uiIsOpen");
-  if (isOpen != nullptr && isOpen() == 1) {
-    const char* text = plugin_.function<const char* (*)(const char*)>("uiGetText")("编辑框_日志");
+  auto isOpen = plugin_.function<UiState>("uiIsOpen");
+  if (!exact_ && isOpen != nullptr && isOpen() == 1) {
+    const char* text = plugin_.function<UiTextOf>("uiGetText")("编辑框_日志");
     const std::string log = text ? text : "";
     const std::string added = startsWithText(log, shownLog_) ? log.substr(shownLog_.size()) : log;
     for (const std::string& line : splitText(added, "\r\n")) out_ << "log> " << toTerminal(line) << "\n";
@@ -119,9 +135,13 @@ void Console::showWindowOutput() {
   } else {
     shownLog_.clear();
   }
-  if (auto takeBoxes = plugin_.function<const char* (*)()>("uiTakeMessageBoxes")) {
+  if (auto takeBoxes = plugin_.function<UiTexts>("uiTakeMessageBoxes")) {
     const char* boxes = takeBoxes();
     for (const std::string& box : splitText(boxes ? boxes : "", "\r\n")) {
+      if (exact_) {
+        out_ << "box> " << quoteText(box) << "\n";
+        continue;
+      }
       const std::vector<std::string> parts = splitText(box, "\t");
       const std::string title = parts.empty() ? "" : parts[0];
       const std::string text = box.size() > title.size() ? box.substr(title.size() + 1) : "";
@@ -132,33 +152,40 @@ void Console::showWindowOutput() {
 }
 
 void Console::pump(long long milliseconds) {
-  auto uiPump = ui<int32_t (*)(int32_t)>("uiPump");
+  auto uiPump = ui<UiPump>("uiPump");
   // In slices, so that log lines and message boxes show while the time passes.
+  int result = 0;
   for (long long left = milliseconds; left > 0; left -= 100) {
-    uiPump(static_cast<int32_t>(left < 100 ? left : 100));
+    result = uiPump(static_cast<int32_t>(left < 100 ? left : 100));
     showWindowOutput();
   }
+  if (exact_) out_ << "= " << result << "\n";
 }
 
 bool Console::run(const std::string& line) {
   const std::vector<Word> words = splitWords(line);
-  if (words.empty() || words[0].text.front() == '#') return true;
+  if (words.empty() || words[0].text.front() == '#') {
+    if (exact_) out_ << "ok\n" << std::flush;
+    return true;
+  }
   try {
     runCommand(words[0].text, line);
     showWindowOutput();
+    if (exact_) out_ << "ok\n" << std::flush;
     return true;
   } catch (const Failure& failure) {
-    out_ << "error: " << failure.message << "\n";
+    showWindowOutput();
+    out_ << "error: " << failure.message << "\n" << std::flush;
   } catch (const std::string& message) {
-    out_ << "error: " << message << " (see help)\n";
+    showWindowOutput();
+    out_ << "error: " << message << " (see help)\n" << std::flush;
   }
-  showWindowOutput();
   return false;
 }
 
 void Console::runCommand(const std::string& command, const std::string& line) {
   const std::vector<Word> w = splitWords(line);
-  auto rest = [&](std::size_t count) { return toGbk(restOfLine(line, w, count)); };
+  auto rest = [&](std::size_t count) { return toPlugin(restOfLine(line, w, count)); };
   auto result = [&](const char* what, std::optional<std::int64_t> value) {
     if (!value) throw Failure{std::string("the plug-in has no ") + what};
     out_ << what << " -> " << *value << "\n";
@@ -178,13 +205,15 @@ void Console::runCommand(const std::string& command, const std::string& line) {
   } else if (command == "group") {
     tnofferAddGroup(requireNumber(w, 1, "GROUP"), rest(2).c_str());
   } else if (command == "member") {
-    const std::string nick = toGbk(requireWord(w, 3, "NICK"));
+    const std::string nick = toPlugin(requireWord(w, 3, "NICK"));
     const std::string card = w.size() > 4 ? rest(4) : std::string();
     tnofferAddMember(requireNumber(w, 1, "GROUP"), requireNumber(w, 2, "QQ"), nick.c_str(), card.c_str());
   } else if (command == "friend") {
     tnofferAddFriend(requireNumber(w, 1, "QQ"), rest(2).c_str());
   } else if (command == "answer") {
     tnofferSetAnswer(requireWord(w, 1, "FUNCTION").c_str(), rest(2).c_str());
+  } else if (command == "reset") {
+    tnofferReset();
   } else if (command == "groupmsg") {
     callNamed("_eventGroupMsg", {numberArgument(1, "ROBOT"), zero, zero, zero, numberArgument(2, "GROUP"), zero, null,
                                  textArgument(rest(3)), null, zero});
@@ -193,8 +222,8 @@ void Console::runCommand(const std::string& command, const std::string& line) {
                                    numberArgument(3, "FIRST"), numberArgument(4, "SECOND"), null,
                                    textArgument(rest(5)), null, zero});
   } else if (command == "notice") {
-    const std::string text1 = toGbk(requireWord(w, 6, "TEXT1"));
-    const std::string text2 = w.size() > 7 ? toGbk(w[7].text) : std::string();
+    const std::string text1 = toPlugin(requireWord(w, 6, "TEXT1"));
+    const std::string text2 = w.size() > 7 ? toPlugin(w[7].text) : std::string();
     callNamed("_eventPushMsgEvent", {numberArgument(1, "ROBOT"), numberArgument(2, "TYPE"), zero, zero,
                                      numberArgument(3, "GROUP"), numberArgument(4, "QQ"), numberArgument(5, "NUMBER"),
                                      textArgument(text1), textArgument(text2), zero});
@@ -217,7 +246,7 @@ void Console::runCommand(const std::string& command, const std::string& line) {
       } else if (!word.quoted && word.text == "null") {
         arguments.push_back(null);
       } else {
-        arguments.push_back(textArgument(toGbk(word.text)));
+        arguments.push_back(textArgument(toPlugin(word.text)));
       }
     }
     result(description->name, callExport(plugin_, *description, arguments));
@@ -230,36 +259,52 @@ void Console::runCommand(const std::string& command, const std::string& line) {
   } else if (command == "menuB") {
     callNamed("_menuB", {});
   } else if (command == "appinfo") {
-    const char* manifest = plugin_.function<const char* (*)()>("AppInfo")();
-    out_ << toTerminal(manifest ? manifest : "") << "\n";
+    const char* manifest = plugin_.function<Manifest>("AppInfo")();
+    out_ << (exact_ ? "= " : "") << toPrinted(manifest ? manifest : "") << "\n";
   } else if (command == "initialize") {
     callNamed("Initialize", {numberArgument(1, "CODE"), w.size() > 2 ? numberArgument(2, "SECOND") : zero});
   } else if (command == "set") {
     const std::string& control = requireWord(w, 1, "CONTROL");
-    checkUi(ui<int32_t (*)(const char*, const char*)>("uiSetText")(toGbk(control).c_str(), rest(2).c_str()),
-            "set " + control);
+    uiResult(ui<UiSetText>("uiSetText")(toPlugin(control).c_str(), rest(2).c_str()), "set " + control);
   } else if (command == "get") {
     const std::string text = uiText(requireWord(w, 1, "CONTROL"));
-    for (const std::string& item : splitText(text, "\r\n")) out_ << "  " << lineForTerminal(item) << "\n";
+    if (exact_) {
+      out_ << "= " << quoteText(text) << "\n";
+    } else {
+      for (const std::string& item : splitText(text, "\r\n")) {
+        out_ << "  " << replaceAll(toTerminal(item), "\t", " ") << "\n";
+      }
+    }
   } else if (command == "check") {
     const std::string& control = requireWord(w, 1, "CONTROL");
     const std::string& state = requireWord(w, 2, "on|off");
     if (state != "on" && state != "off" && state != "1" && state != "0") throw std::string("check takes on or off");
     const int on = state == "on" || state == "1" ? 1 : 0;
-    checkUi(ui<int32_t (*)(const char*, int32_t)>("uiSetCheck")(toGbk(control).c_str(), on), "check " + control);
+    uiResult(ui<UiSetNumber>("uiSetCheck")(toPlugin(control).c_str(), on), "check " + control);
   } else if (command == "select") {
     const std::string& control = requireWord(w, 1, "CONTROL");
     const auto index = static_cast<int32_t>(requireNumber(w, 2, "INDEX"));
-    checkUi(ui<int32_t (*)(const char*, int32_t)>("uiSelect")(toGbk(control).c_str(), index), "select " + control);
+    uiResult(ui<UiSetNumber>("uiSelect")(toPlugin(control).c_str(), index), "select " + control);
   } else if (command == "click") {
     const std::string& button = requireWord(w, 1, "BUTTON");
-    checkUi(ui<int32_t (*)(const char*)>("uiClick")(toGbk(button).c_str()), "click " + button);
+    uiResult(ui<UiClick>("uiClick")(toPlugin(button).c_str()), "click " + button);
   } else if (command == "log") {
-    for (const std::string& item : splitText(uiText("编辑框_日志"), "\r\n")) out_ << "  " << toTerminal(item) << "\n";
+    const std::string log = uiText("编辑框_日志");
+    if (exact_) {
+      out_ << "= " << quoteText(log) << "\n";
+    } else {
+      for (const std::string& item : splitText(log, "\r\n")) out_ << "  " << toTerminal(item) << "\n";
+    }
   } else if (command == "isopen") {
-    out_ << (ui<int32_t (*)()>("uiIsOpen")() == 1 ? "open" : "not open") << "\n";
+    const int32_t open = ui<UiState>("uiIsOpen")();
+    if (exact_) {
+      out_ << "= " << open << "\n";
+    } else {
+      out_ << (open == 1 ? "open" : "not open") << "\n";
+    }
   } else if (command == "close") {
-    ui<int32_t (*)()>("uiClose")();
+    const int32_t closed = ui<UiState>("uiClose")();
+    if (exact_) out_ << "= " << closed << "\n";
   } else if (command == "wait") {
     pump(requireNumber(w, 1, "MS"));
   } else if (command == "echo") {

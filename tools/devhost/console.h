@@ -1,7 +1,13 @@
 // The development host's operator console: one-line commands that give the host's data, send the
-// plug-in events and menu clicks, drive the headless settings window and wait. Everything the
-// plug-in does in answer (host calls, log box lines, message boxes) is printed as it happens, in
-// UTF-8; the console's own texts go to the plug-in in GBK.
+// plug-in events and menu clicks, drive the settings window and wait. Everything the plug-in does
+// in answer (host calls, log box lines, message boxes) is printed as it happens, in UTF-8; the
+// console's own texts go to the plug-in in GBK.
+//
+// For a program that drives the console through pipes (exact mode) texts are GBK both ways and
+// pass byte for byte: every text the console prints is quoted as a recorded call quotes it (see
+// tnoffer_control.h), a command's value comes on a line of its own ("= VALUE" or
+// "EXPORT -> RESULT"), the window's results are values instead of errors, log box lines are not
+// printed (`get` reads the box), and every command ends with a line "ok" or "error: MESSAGE".
 #pragma once
 
 #include <iosfwd>
@@ -13,9 +19,11 @@ namespace taoke::devhost {
 
 class Console {
  public:
-  Console(const PluginLibrary& plugin, std::ostream& out) : plugin_(plugin), out_(out) {}
+  Console(const PluginLibrary& plugin, std::ostream& out, bool exact = false)
+      : plugin_(plugin), out_(out), exact_(exact) {}
 
-  // Runs one command line (UTF-8). False when the command failed; `quit` sets finished().
+  // Runs one command line (UTF-8, or GBK in exact mode). False when the command failed; `quit`
+  // sets finished().
   bool run(const std::string& line);
   bool finished() const { return finished_; }
 
@@ -34,10 +42,15 @@ class Console {
   std::string uiText(const std::string& control);
   template <class Function>
   Function ui(const char* name) const;
-  int checkUi(int result, const std::string& what);
+  // A window call's result: a value in exact mode, else an error unless it is 0.
+  void uiResult(int result, const std::string& what);
+  // Console text to the plug-in's GBK, and the plug-in's GBK to printed text.
+  std::string toPlugin(const std::string& text) const;
+  std::string toPrinted(const std::string& gbk) const;
 
   const PluginLibrary& plugin_;
   std::ostream& out_;
+  const bool exact_;
   std::string shownLog_;
   bool finished_ = false;
 };

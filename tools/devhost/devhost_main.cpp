@@ -1,55 +1,52 @@
-// devhost: loads a plug-in library as the robot host does (dlopen, AppInfo, Initialize with an
-// authorisation code), plays the host's part through libTNOffer.so and drives the plug-in from a
-// script file or from standard input. See `devhost --help`.
+// devhost: loads a plug-in library as the robot host does (AppInfo, Initialize with an
+// authorisation code), plays the host's part through its recording host library and drives the
+// plug-in from a script file or from standard input. See `devhost --help`.
+#include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <fstream>
 #include <iostream>
 #include <string>
-#include <unistd.h>
 
 #include "console.h"
+#include "console_streams.h"
+#include "module_paths.h"
+#include "plugin/export_abi.h"
 #include "plugin_library.h"
 #include "tnoffer_control.h"
 #include "util/charset.h"
+#include "util/gbk_text.h"
 
 namespace {
 
 using taoke::devhost::Console;
 
+// The file names of the plug-in and of the host library as this build makes them.
+const char* const kPluginFile = DEVHOST_PLUGIN_FILE;
+const char* const kHostLibraryFile = DEVHOST_HOST_LIBRARY_FILE;
+const char* const kLibrarySuffix = DEVHOST_LIBRARY_SUFFIX;
+
 void printUsage(std::ostream& out) {
-  out << "usage: devhost [--auth CODE] [PLUGIN.so] [SCRIPT]\n"
-         "\n"
-         "Loads the plug-in (default: libtaoke.so beside devhost), reads its manifest, calls Initialize\n"
-         "with the authorisation code (default 1234) and runs the commands of SCRIPT, or of standard\n"
-         "input when there is no script (with a prompt on a terminal). The plug-in's host library is\n"
-         "libTNOffer.so beside devhost; TNOFFER_LIBRARY names another one.\n"
-         "\n"
-         "Printed as it happens, in UTF-8:\n"
+  out << "usage: devhost [--auth CODE] [--exact] [PLUGIN" << kLibrarySuffix << "] [SCRIPT]\n"
+      << "\n"
+      << "Loads the plug-in (default: " << kPluginFile << " beside devhost), reads its manifest, calls\n"
+      << "Initialize with the authorisation code (default 1234) and runs the commands of SCRIPT, or of\n"
+      << "standard input when there is no script (with a prompt on a terminal). The plug-in's host\n"
+      << "library is " << kHostLibraryFile << " beside devhost; TNOFFER_LIBRARY names another one.\n"
+      << "\n"
+      << "Printed as it happens, in UTF-8:\n"
          "  host> FUNCTION name=value ...   every host function the plug-in calls, with its arguments\n"
          "  log> TEXT                       what the plug-in appends to the log box, line by line\n"
          "  box> [TITLE] TEXT               every message box\n"
          "  EXPORT -> RESULT                what an export returned\n"
          "\n"
+         "--exact is for a program that drives devhost through pipes: commands and texts are GBK and\n"
+         "pass byte for byte, texts are printed quoted (\\\\ \\\" \\t \\r \\n \\xHH escapes), a host call as\n"
+         "\"host> \" and its recorded line (tab-separated), a message box as \"box> \" and its quoted\n"
+         "title TAB text, a command's value as \"= VALUE\" or \"EXPORT -> RESULT\", window results as\n"
+         "values; log box lines are not printed, and every command ends with \"ok\" or \"error: ...\".\n"
+         "\n"
          "Commands:\n";
   Console::printHelp(out);
-}
-
-// The directory of a loaded object, with a trailing "/".
-std::string directoryOf(const void* address) {
-  Dl_info info{};
-  if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) return "./";
-  const std::string path = info.dli_fname;
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
-}
-
-std::string executableDirectory() {
-  char path[4096];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return "./";
-  const std::string executable(path, static_cast<std::size_t>(length));
-  return executable.substr(0, executable.rfind('/') + 1);
 }
 
 bool endsWith(const std::string& text, const std::string& suffix) {
@@ -57,17 +54,17 @@ bool endsWith(const std::string& text, const std::string& suffix) {
 }
 
 void printHostCall(const char* line, void*) {
-  std::string text = taoke::gbkToUtf8(line);
-  for (char& c : text) {
-    if (c == '\t') c = ' ';
-  }
-  std::cout << "host> " << text << "\n" << std::flush;
+  std::cout << "host> " << taoke::replaceAll(taoke::gbkToUtf8(line), "\t", " ") << "\n" << std::flush;
 }
+
+void printRecordedCall(const char* line, void*) { std::cout << "host> " << line << "\n" << std::flush; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  taoke::devhost::setUpStandardStreams();
   int authCode = 1234;
+  bool exact = false;
   std::string pluginPath;
   std::string scriptPath;
   for (int i = 1; i < argc; ++i) {
@@ -78,7 +75,9 @@ int main(int argc, char** argv) {
     }
     if (argument == "--auth" && i + 1 < argc) {
       authCode = std::atoi(argv[++i]);
-    } else if (pluginPath.empty() && scriptPath.empty() && endsWith(argument, ".so")) {
+    } else if (argument == "--exact") {
+      exact = true;
+    } else if (pluginPath.empty() && scriptPath.empty() && endsWith(argument, kLibrarySuffix)) {
       pluginPath = argument;
     } else if (scriptPath.empty()) {
       scriptPath = argument;
@@ -88,12 +87,13 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (pluginPath.empty()) pluginPath = executableDirectory() + "libtaoke.so";
+  if (pluginPath.empty()) pluginPath = taoke::devhost::executableDirectory() + kPluginFile;
 
   // The plug-in must reach this very host library, the one whose calls are printed.
-  const std::string hostLibrary = directoryOf(reinterpret_cast<void*>(&tnofferReset)) + "libTNOffer.so";
-  setenv("TNOFFER_LIBRARY", hostLibrary.c_str(), 0);
-  tnofferSetCallListener(printHostCall, nullptr);
+  const std::string hostLibrary =
+      taoke::devhost::moduleDirectory(reinterpret_cast<const void*>(&tnofferReset)) + kHostLibraryFile;
+  taoke::devhost::useHostLibrary(hostLibrary);
+  tnofferSetCallListener(exact ? printRecordedCall : printHostCall, nullptr);
 
   taoke::devhost::PluginLibrary plugin;
   std::string error;
@@ -101,23 +101,24 @@ int main(int argc, char** argv) {
     std::cerr << "devhost: " << error << "\n";
     return 1;
   }
-  const char* manifest = plugin.function<const char* (*)()>("AppInfo")();
+  const char* manifest = plugin.function<const char*(TAOKE_CALL*)()>("AppInfo")();
   std::cout << "devhost: loaded " << pluginPath << " (manifest of " << (manifest ? std::strlen(manifest) : 0)
             << " bytes; `appinfo` prints it)\n";
-  const int initialized = plugin.function<int32_t (*)(int32_t, int32_t)>("Initialize")(authCode, 0);
-  std::cout << "Initialize(" << authCode << ", 0) -> " << initialized << "\n";
+  const int initialized = plugin.function<int32_t(TAOKE_CALL*)(int32_t, int32_t)>("Initialize")(authCode, 0);
+  std::cout << "Initialize(" << authCode << ", 0) -> " << initialized << "\n" << std::flush;
 
-  Console console(plugin, std::cout);
+  Console console(plugin, std::cout, exact);
   std::ifstream script;
   if (!scriptPath.empty()) {
-    script.open(scriptPath);
+    script.open(scriptPath, std::ios::binary);
     if (!script) {
       std::cerr << "devhost: cannot read " << scriptPath << "\n";
       return 1;
     }
   }
   std::istream& input = scriptPath.empty() ? std::cin : script;
-  const bool interactive = scriptPath.empty() && isatty(STDIN_FILENO);
+  const bool interactive = scriptPath.empty() && !exact && taoke::devhost::inputIsTerminal();
+  const bool echo = !interactive && !exact;
   bool allSucceeded = true;
   std::string line;
   int lineNumber = 0;
@@ -126,11 +127,10 @@ int main(int argc, char** argv) {
     if (!std::getline(input, line)) break;
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!interactive && !line.empty() && line[0] != '#') std::cout << "> " << line << "\n";
+    if (echo && !line.empty() && line[0] != '#') std::cout << "> " << line << "\n";
     if (!console.run(line)) {
       allSucceeded = false;
-      if (!interactive) std::cout << "  (" << (scriptPath.empty() ? "input" : scriptPath) << " line " << lineNumber
-                                  << ")\n";
+      if (echo) std::cout << "  (" << (scriptPath.empty() ? "input" : scriptPath) << " line " << lineNumber << ")\n";
     }
   }
   return allSucceeded ? 0 : 1;

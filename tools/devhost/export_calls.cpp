@@ -3,19 +3,22 @@
 #include <cstring>
 #include <string_view>
 
+#include "plugin/export_abi.h"
+
 namespace taoke::devhost {
 namespace {
 
-using Message = int32_t (*)(int64_t, int32_t, int32_t, int32_t, int64_t, int64_t, const char*, const char*,
-                            const char*, int32_t);
-using Push = int32_t (*)(int64_t, int32_t, int32_t, int32_t, int64_t, int64_t, int64_t, const char*, const char*,
-                         int32_t);
-using Admin = int32_t (*)(int64_t, int32_t, int32_t, int32_t, int64_t, int64_t);
-using Member = int32_t (*)(int64_t, int32_t, int32_t, int32_t, int64_t, int64_t, int64_t);
-using FriendEvent = int32_t (*)(int64_t, int32_t, int32_t, int32_t, int64_t, const char*);
-using AddFriend = int32_t (*)(int64_t, int32_t, int32_t, int32_t, int64_t, const char*, const char*, const char*);
-using AddGroup = int32_t (*)(int64_t, int32_t, int32_t, int32_t, int64_t, int64_t, const char*, const char*,
-                             const char*);
+using Message = int32_t(TAOKE_CALL*)(int64_t, int32_t, int32_t, int32_t, int64_t, int64_t, const char*, const char*,
+                                     const char*, int32_t);
+using Push = int32_t(TAOKE_CALL*)(int64_t, int32_t, int32_t, int32_t, int64_t, int64_t, int64_t, const char*,
+                                  const char*, int32_t);
+using Admin = int32_t(TAOKE_CALL*)(int64_t, int32_t, int32_t, int32_t, int64_t, int64_t);
+using Member = int32_t(TAOKE_CALL*)(int64_t, int32_t, int32_t, int32_t, int64_t, int64_t, int64_t);
+using FriendEvent = int32_t(TAOKE_CALL*)(int64_t, int32_t, int32_t, int32_t, int64_t, const char*);
+using AddFriend = int32_t(TAOKE_CALL*)(int64_t, int32_t, int32_t, int32_t, int64_t, const char*, const char*,
+                                       const char*);
+using AddGroup = int32_t(TAOKE_CALL*)(int64_t, int32_t, int32_t, int32_t, int64_t, int64_t, const char*, const char*,
+                                      const char*);
 
 const char* const kMessageParameters = "robot type word4 word5 number1 number2 text1 message text3 word13";
 
@@ -62,11 +65,11 @@ std::optional<std::int64_t> callExport(const PluginLibrary& plugin, const Export
   const std::string_view kinds = description.kinds;
   const std::string_view name = description.name;
   if (name == "AppInfo") {
-    const char* manifest = reinterpret_cast<const char* (*)()>(address)();
+    const char* manifest = reinterpret_cast<const char*(TAOKE_CALL*)()>(address)();
     return manifest ? static_cast<std::int64_t>(std::strlen(manifest)) : 0;
   }
-  if (kinds.empty()) return reinterpret_cast<int32_t (*)()>(address)();
-  if (kinds == "ii") return reinterpret_cast<int32_t (*)(int32_t, int32_t)>(address)(n32(0), n32(1));
+  if (kinds.empty()) return reinterpret_cast<int32_t(TAOKE_CALL*)()>(address)();
+  if (kinds == "ii") return reinterpret_cast<int32_t(TAOKE_CALL*)(int32_t, int32_t)>(address)(n32(0), n32(1));
   if (kinds == "LiiiLLsssi") {
     return reinterpret_cast<Message>(address)(n64(0), n32(1), n32(2), n32(3), n64(4), n64(5), s(6), s(7), s(8), n32(9));
   }

@@ -1,7 +1,7 @@
-// The plug-in library as the development host loads it: dlopen, then each export looked up by name.
+// The plug-in library as the development host loads it, each export looked up by name: dlopen on
+// Linux, LoadLibraryA on Windows.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 namespace taoke::devhost {
@@ -22,5 +22,9 @@ class PluginLibrary {
  private:
   void* handle_ = nullptr;
 };
+
+// Makes the plug-ins loaded from now on use the host library at `path` (TNOFFER_LIBRARY), unless
+// the environment already names one.
+void useHostLibrary(const std::string& path);
 
 }  // namespace taoke::devhost

@@ -1,6 +1,6 @@
-// libTNOffer.so of the development host: every host function of the host function table, each
-// recording its call with all arguments and answering as the robot host would, from the data given
-// through the control functions.
+// The development host's host library (libTNOffer.so, TNOffer.dll): every host function of the
+// host function table, each recording its call with all arguments and answering as the robot host
+// would, from the data given through the control functions.
 #include <cstdint>
 #include <map>
 #include <string>

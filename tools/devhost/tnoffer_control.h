@@ -1,6 +1,7 @@
-/* Control functions of the development host library libTNOffer.so, beside the TN_ functions the
- * plug-in calls. The development host and the tests use them to give the host's data (login
- * accounts, groups, members, friends, fixed answers) and to read back every call the plug-in made.
+/* Control functions of the development host library (libTNOffer.so, TNOffer.dll), beside the TN_
+ * functions the plug-in calls. The development host and the tests use them to give the host's data
+ * (login accounts, groups, members, friends, fixed answers) and to read back every call the plug-in
+ * made. They use the C calling convention; the TN_ functions use the host's.
  *
  * Texts are GBK, as the plug-in sees them. A recorded call is one line:
  *   function TAB name=value TAB name=value ...
@@ -14,7 +15,13 @@
 extern "C" {
 #endif
 
+#if defined(_WIN32) && defined(TNOFFER_BUILDING)
+#define TNOFFER_CONTROL __declspec(dllexport)
+#elif defined(_WIN32)
+#define TNOFFER_CONTROL __declspec(dllimport)
+#else
 #define TNOFFER_CONTROL __attribute__((visibility("default")))
+#endif
 
 /* Forgets every account, group, member, friend, fixed answer and recorded call. */
 TNOFFER_CONTROL void tnofferReset(void);

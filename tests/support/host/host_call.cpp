@@ -5,9 +5,8 @@
 #include "util/gbk_text.h"
 
 namespace taoke::testing {
-namespace {
 
-std::string unquote(std::string_view quoted) {
+std::string unquoteText(std::string_view quoted) {
   std::string text;
   for (std::size_t i = 1; i + 1 < quoted.size(); ++i) {
     if (quoted[i] != '\\' || i + 2 >= quoted.size()) {
@@ -29,6 +28,8 @@ std::string unquote(std::string_view quoted) {
   return text;
 }
 
+namespace {
+
 HostArgument parseArgument(const std::string& field) {
   HostArgument argument;
   const std::size_t equals = field.find('=');
@@ -39,7 +40,7 @@ HostArgument parseArgument(const std::string& field) {
     argument.isNull = true;
   } else if (!value.empty() && value.front() == '"') {
     argument.isText = true;
-    argument.text = unquote(value);
+    argument.text = unquoteText(value);
   } else {
     argument.number = std::stoll(value);
   }

@@ -2,70 +2,28 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <dlfcn.h>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
 
+#include "plugin_connection.h"
 #include "util/gbk_text.h"
 
 namespace taoke::testing {
 namespace {
 
-struct LoadedLibraries {
-  void* host = nullptr;
-  void* plugin = nullptr;
-};
+using devhost::ExportArgument;
 
-void* openLibrary(const std::string& path) {
-  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) throw std::runtime_error("cannot load " + path + ": " + dlerror());
-  return library;
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::string(value) : std::string();
 }
 
-// Loaded once per process: the host library first, so that the plug-in finds the same instance.
-const LoadedLibraries& libraries() {
-  static const LoadedLibraries loaded = [] {
-    const std::string directory = PluginHost::buildDirectory();
-    const std::string hostPath = directory + "/libTNOffer.so";
-    setenv("TNOFFER_LIBRARY", hostPath.c_str(), 1);
-    LoadedLibraries result;
-    result.host = openLibrary(hostPath);
-    result.plugin = openLibrary(directory + "/libtaoke.so");
-    return result;
-  }();
-  return loaded;
+ExportArgument number(std::int64_t value) { return ExportArgument{value, "", false}; }
+
+ExportArgument text(const char* value) {
+  return value != nullptr ? ExportArgument{0, value, false} : ExportArgument{0, "", true};
 }
-
-template <class Function>
-Function symbol(void* library, const char* name) {
-  void* address = dlsym(library, name);
-  if (address == nullptr) throw std::runtime_error(std::string("library has no function ") + name);
-  return reinterpret_cast<Function>(address);
-}
-
-template <class Function>
-Function hostFunction(const char* name) {
-  return symbol<Function>(libraries().host, name);
-}
-
-template <class Function>
-Function pluginFunction(const char* name) {
-  return symbol<Function>(libraries().plugin, name);
-}
-
-using EventMessage = int32_t (*)(int64_t, int32_t, int32_t, int32_t, int64_t, int64_t, const char*, const char*,
-                                 const char*, int32_t);
-using NoArguments = int32_t (*)();
-
-}  // namespace
-
-std::string PluginHost::buildDirectory() {
-  const char* configured = std::getenv("TAOKE_BUILD_DIR");
-  return configured != nullptr && *configured != '\0' ? std::string(configured) : std::string(".");
-}
-
-namespace {
 
 struct OwnRunDirectory {
   std::filesystem::path path;
@@ -76,6 +34,17 @@ struct OwnRunDirectory {
 };
 
 }  // namespace
+
+std::string PluginHost::buildDirectory() {
+  const char* configured = std::getenv("TAOKE_BUILD_DIR");
+  return configured != nullptr && *configured != '\0' ? std::string(configured) : std::string(".");
+}
+
+std::string PluginHost::pluginDirectory() {
+  const std::string devhost = environment("TAOKE_DEVHOST");
+  if (devhost.empty()) return buildDirectory();
+  return std::filesystem::path(devhost).parent_path().string();
+}
 
 std::string PluginHost::useOwnRunDirectory(const std::string& testHostLibrary) {
   static OwnRunDirectory directory;
@@ -93,7 +62,10 @@ std::string PluginHost::useOwnRunDirectory(const std::string& testHostLibrary) {
 }
 
 PluginHost::PluginHost(std::int32_t authCode) {
-  hostFunction<void (*)()>("tnofferReset")();
+  const std::string devhost = environment("TAOKE_DEVHOST");
+  connection_ = devhost.empty() ? connectInProcess(buildDirectory())
+                                : startDevhost(environment("TAOKE_DEVHOST_RUNNER"), devhost, authCode);
+  connection_->reset();
   appInfo();
   initialize(authCode, 0);
   takeCalls();
@@ -102,36 +74,27 @@ PluginHost::PluginHost(std::int32_t authCode) {
 PluginHost::~PluginHost() {
   try {
     if (uiIsOpen()) uiClose();
-    hostFunction<void (*)()>("tnofferReset")();
+    connection_->reset();
   } catch (const std::exception& error) {
     ADD_FAILURE() << error.what();
   }
 }
 
-void PluginHost::addLoginAccount(std::int64_t account) {
-  hostFunction<void (*)(int64_t)>("tnofferAddLoginAccount")(account);
-}
+void PluginHost::addLoginAccount(std::int64_t account) { connection_->addLoginAccount(account); }
 
-void PluginHost::addGroup(std::int64_t group, const std::string& name) {
-  hostFunction<void (*)(int64_t, const char*)>("tnofferAddGroup")(group, name.c_str());
-}
+void PluginHost::addGroup(std::int64_t group, const std::string& name) { connection_->addGroup(group, name); }
 
 void PluginHost::addMember(std::int64_t group, std::int64_t account, const std::string& nick, const std::string& card) {
-  hostFunction<void (*)(int64_t, int64_t, const char*, const char*)>("tnofferAddMember")(group, account, nick.c_str(),
-                                                                                       card.c_str());
+  connection_->addMember(group, account, nick, card);
 }
 
-void PluginHost::addFriend(std::int64_t account, const std::string& name) {
-  hostFunction<void (*)(int64_t, const char*)>("tnofferAddFriend")(account, name.c_str());
-}
+void PluginHost::addFriend(std::int64_t account, const std::string& name) { connection_->addFriend(account, name); }
 
 void PluginHost::setAnswer(const std::string& function, const std::string& text) {
-  hostFunction<void (*)(const char*, const char*)>("tnofferSetAnswer")(function.c_str(), text.c_str());
+  connection_->setAnswer(function, text);
 }
 
-std::vector<HostCall> PluginHost::takeCalls() {
-  return parseHostCalls(hostFunction<const char* (*)()>("tnofferTakeCalls")());
-}
+std::vector<HostCall> PluginHost::takeCalls() { return parseHostCalls(connection_->takeCalls()); }
 
 std::vector<HostCall> PluginHost::takeCalls(std::string_view function) {
   std::vector<HostCall> calls;
@@ -141,92 +104,96 @@ std::vector<HostCall> PluginHost::takeCalls(std::string_view function) {
   return calls;
 }
 
-const char* PluginHost::appInfo() { return pluginFunction<const char* (*)()>("AppInfo")(); }
+const char* PluginHost::appInfo() { return connection_->appInfo(); }
 
 std::int32_t PluginHost::initialize(std::int32_t authCode, std::int32_t second) {
-  return pluginFunction<int32_t (*)(int32_t, int32_t)>("Initialize")(authCode, second);
+  return connection_->callExport("Initialize", {number(authCode), number(second)});
 }
 
-std::int32_t PluginHost::menuA() { return pluginFunction<NoArguments>("_menuA")(); }
-std::int32_t PluginHost::menuB() { return pluginFunction<NoArguments>("_menuB")(); }
-std::int32_t PluginHost::eventStartup() { return pluginFunction<NoArguments>("_eventStartup")(); }
-std::int32_t PluginHost::eventExit() { return pluginFunction<NoArguments>("_eventExit")(); }
-std::int32_t PluginHost::eventEnable() { return pluginFunction<NoArguments>("_eventEnable")(); }
-std::int32_t PluginHost::eventDisable() { return pluginFunction<NoArguments>("_eventDisable")(); }
+std::int32_t PluginHost::menuA() { return connection_->callExport("_menuA", {}); }
+std::int32_t PluginHost::menuB() { return connection_->callExport("_menuB", {}); }
+std::int32_t PluginHost::eventStartup() { return connection_->callExport("_eventStartup", {}); }
+std::int32_t PluginHost::eventExit() { return connection_->callExport("_eventExit", {}); }
+std::int32_t PluginHost::eventEnable() { return connection_->callExport("_eventEnable", {}); }
+std::int32_t PluginHost::eventDisable() { return connection_->callExport("_eventDisable", {}); }
 
 std::int32_t PluginHost::eventPrivateMsg(std::int64_t robot, std::int32_t messageType, std::int32_t word4,
                                          std::int32_t word5, std::int64_t first, std::int64_t second,
                                          const char* text1, const char* message, const char* text3,
                                          std::int32_t lastWord) {
-  return pluginFunction<EventMessage>("_eventPrivateMsg")(robot, messageType, word4, word5, first, second, text1,
-                                                          message, text3, lastWord);
+  return connection_->callExport("_eventPrivateMsg", {number(robot), number(messageType), number(word4), number(word5),
+                                                      number(first), number(second), text(text1), text(message),
+                                                      text(text3), number(lastWord)});
 }
 
 std::int32_t PluginHost::eventGroupMsg(std::int64_t robot, std::int32_t word3, std::int32_t word4, std::int32_t word5,
-                                       std::int64_t group, std::int64_t number, const char* text1,
+                                       std::int64_t group, std::int64_t number1, const char* text1,
                                        const char* message, const char* text3, std::int32_t lastWord) {
-  return pluginFunction<EventMessage>("_eventGroupMsg")(robot, word3, word4, word5, group, number, text1, message,
-                                                        text3, lastWord);
+  return connection_->callExport("_eventGroupMsg", {number(robot), number(word3), number(word4), number(word5),
+                                                    number(group), number(number1), text(text1), text(message),
+                                                    text(text3), number(lastWord)});
 }
 
 std::int32_t PluginHost::eventDiscussMsg(std::int64_t robot, std::int32_t word3, std::int32_t word4,
-                                         std::int32_t word5, std::int64_t discuss, std::int64_t number,
+                                         std::int32_t word5, std::int64_t discuss, std::int64_t number1,
                                          const char* text1, const char* message, const char* text3,
                                          std::int32_t lastWord) {
-  return pluginFunction<EventMessage>("_eventDiscussMsg")(robot, word3, word4, word5, discuss, number, text1, message,
-                                                          text3, lastWord);
+  return connection_->callExport("_eventDiscussMsg", {number(robot), number(word3), number(word4), number(word5),
+                                                      number(discuss), number(number1), text(text1), text(message),
+                                                      text(text3), number(lastWord)});
 }
 
 std::int32_t PluginHost::eventPushMsgEvent(std::int64_t robot, std::int32_t noticeType, std::int32_t word4,
                                            std::int32_t word5, std::int64_t group, std::int64_t actor,
-                                           std::int64_t number, const char* text1, const char* text2,
+                                           std::int64_t number1, const char* text1, const char* text2,
                                            std::int32_t lastWord) {
-  using Function = int32_t (*)(int64_t, int32_t, int32_t, int32_t, int64_t, int64_t, int64_t, const char*,
-                               const char*, int32_t);
-  return pluginFunction<Function>("_eventPushMsgEvent")(robot, noticeType, word4, word5, group, actor, number, text1,
-                                                        text2, lastWord);
+  return connection_->callExport("_eventPushMsgEvent", {number(robot), number(noticeType), number(word4),
+                                                        number(word5), number(group), number(actor), number(number1),
+                                                        text(text1), text(text2), number(lastWord)});
 }
 
 std::int32_t PluginHost::eventSystemGroupAdmin(std::int64_t robot, std::int32_t word3, std::int32_t word4,
                                                std::int32_t word5, std::int64_t group, std::int64_t qq) {
-  using Function = int32_t (*)(int64_t, int32_t, int32_t, int32_t, int64_t, int64_t);
-  return pluginFunction<Function>("_eventSystem_GroupAdmin")(robot, word3, word4, word5, group, qq);
+  return connection_->callExport("_eventSystem_GroupAdmin", {number(robot), number(word3), number(word4),
+                                                             number(word5), number(group), number(qq)});
 }
 
 std::int32_t PluginHost::eventSystemGroupMemberDecrease(std::int64_t robot, std::int32_t word3, std::int32_t word4,
                                                         std::int32_t word5, std::int64_t group, std::int64_t qq,
                                                         std::int64_t actor) {
-  using Function = int32_t (*)(int64_t, int32_t, int32_t, int32_t, int64_t, int64_t, int64_t);
-  return pluginFunction<Function>("_eventSystem_GroupMemberDecrease")(robot, word3, word4, word5, group, qq, actor);
+  return connection_->callExport("_eventSystem_GroupMemberDecrease", {number(robot), number(word3), number(word4),
+                                                                      number(word5), number(group), number(qq),
+                                                                      number(actor)});
 }
 
 std::int32_t PluginHost::eventSystemGroupMemberIncrease(std::int64_t robot, std::int32_t word3, std::int32_t word4,
                                                         std::int32_t word5, std::int64_t group, std::int64_t qq,
                                                         std::int64_t actor) {
-  using Function = int32_t (*)(int64_t, int32_t, int32_t, int32_t, int64_t, int64_t, int64_t);
-  return pluginFunction<Function>("_eventSystem_GroupMemberIncrease")(robot, word3, word4, word5, group, qq, actor);
+  return connection_->callExport("_eventSystem_GroupMemberIncrease", {number(robot), number(word3), number(word4),
+                                                                      number(word5), number(group), number(qq),
+                                                                      number(actor)});
 }
 
 std::int32_t PluginHost::eventFriendEvent(std::int64_t robot, std::int32_t word3, std::int32_t word4,
-                                          std::int32_t word5, std::int64_t qq, const char* text) {
-  using Function = int32_t (*)(int64_t, int32_t, int32_t, int32_t, int64_t, const char*);
-  return pluginFunction<Function>("_eventFriendEvent")(robot, word3, word4, word5, qq, text);
+                                          std::int32_t word5, std::int64_t qq, const char* text1) {
+  return connection_->callExport("_eventFriendEvent", {number(robot), number(word3), number(word4), number(word5),
+                                                       number(qq), text(text1)});
 }
 
 std::int32_t PluginHost::eventRequestAddFriend(std::int64_t robot, std::int32_t word3, std::int32_t word4,
                                                std::int32_t word5, std::int64_t qq, const char* text1,
                                                const char* text2, const char* text3) {
-  using Function = int32_t (*)(int64_t, int32_t, int32_t, int32_t, int64_t, const char*, const char*, const char*);
-  return pluginFunction<Function>("_eventRequest_AddFriend")(robot, word3, word4, word5, qq, text1, text2, text3);
+  return connection_->callExport("_eventRequest_AddFriend", {number(robot), number(word3), number(word4),
+                                                             number(word5), number(qq), text(text1), text(text2),
+                                                             text(text3)});
 }
 
 std::int32_t PluginHost::eventRequestAddGroup(std::int64_t robot, std::int32_t requestType, std::int32_t word4,
                                               std::int32_t word5, std::int64_t group, std::int64_t qq,
                                               const char* text1, const char* text2, const char* request) {
-  using Function = int32_t (*)(int64_t, int32_t, int32_t, int32_t, int64_t, int64_t, const char*, const char*,
-                               const char*);
-  return pluginFunction<Function>("_eventRequest_AddGroup")(robot, requestType, word4, word5, group, qq, text1, text2,
-                                                            request);
+  return connection_->callExport("_eventRequest_AddGroup", {number(robot), number(requestType), number(word4),
+                                                            number(word5), number(group), number(qq), text(text1),
+                                                            text(text2), text(request)});
 }
 
 std::int32_t PluginHost::groupMessage(std::int64_t robot, std::int64_t group, const std::string& message) {
@@ -238,38 +205,30 @@ std::int32_t PluginHost::privateMessage(std::int64_t robot, std::int32_t message
   return eventPrivateMsg(robot, messageType, 0, 0, first, second, nullptr, message.c_str(), nullptr, 0);
 }
 
-bool PluginHost::uiIsOpen() { return pluginFunction<NoArguments>("uiIsOpen")() == 1; }
+bool PluginHost::uiIsOpen() { return connection_->uiIsOpen() == 1; }
 
 std::int32_t PluginHost::uiSetText(const std::string& control, const std::string& text) {
-  return pluginFunction<int32_t (*)(const char*, const char*)>("uiSetText")(control.c_str(), text.c_str());
+  return connection_->uiSetText(control, text);
 }
 
-std::string PluginHost::uiGetText(const std::string& control) {
-  const char* text = pluginFunction<const char* (*)(const char*)>("uiGetText")(control.c_str());
-  return text ? text : "";
-}
+std::string PluginHost::uiGetText(const std::string& control) { return connection_->uiGetText(control); }
 
 std::int32_t PluginHost::uiSetCheck(const std::string& control, bool on) {
-  return pluginFunction<int32_t (*)(const char*, int32_t)>("uiSetCheck")(control.c_str(), on ? 1 : 0);
+  return connection_->uiSetCheck(control, on ? 1 : 0);
 }
 
 std::int32_t PluginHost::uiSelect(const std::string& control, std::int32_t index) {
-  return pluginFunction<int32_t (*)(const char*, int32_t)>("uiSelect")(control.c_str(), index);
+  return connection_->uiSelect(control, index);
 }
 
-std::int32_t PluginHost::uiClick(const std::string& button) {
-  return pluginFunction<int32_t (*)(const char*)>("uiClick")(button.c_str());
-}
+std::int32_t PluginHost::uiClick(const std::string& button) { return connection_->uiClick(button); }
 
-std::int32_t PluginHost::uiPump(std::int32_t milliseconds) {
-  return pluginFunction<int32_t (*)(int32_t)>("uiPump")(milliseconds);
-}
+std::int32_t PluginHost::uiPump(std::int32_t milliseconds) { return connection_->uiPump(milliseconds); }
 
 std::vector<std::string> PluginHost::uiTakeMessageBoxes() {
-  const char* boxes = pluginFunction<const char* (*)()>("uiTakeMessageBoxes")();
-  return splitText(boxes ? boxes : "", "\r\n");
+  return splitText(connection_->uiTakeMessageBoxes(), "\r\n");
 }
 
-std::int32_t PluginHost::uiClose() { return pluginFunction<NoArguments>("uiClose")(); }
+std::int32_t PluginHost::uiClose() { return connection_->uiClose(); }
 
 }  // namespace taoke::testing

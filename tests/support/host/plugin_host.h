@@ -2,6 +2,8 @@
 // host library build/libTNOffer.so and the plug-in build/libtaoke.so with dlopen (from the
 // TAOKE_BUILD_DIR directory, else the current directory, which is the build directory when ctest
 // runs the tests), points the plug-in at that host library, reads the manifest and calls Initialize.
+// With TAOKE_DEVHOST set it drives that development host program instead, with the plug-in beside
+// it (the Windows DLL under Wine: see plugin_connection.h); the tests read the same either way.
 //
 //   PluginHost host;                                   // loaded and initialised, authorisation code kAuthCode
 //   host.addLoginAccount(10001);                       // what TN_getLoginQQList answers
@@ -16,12 +18,14 @@
 // every argument by its parameter name (authCode, robot, group, qq, text, ...; see
 // plugin/host_functions.h for the names of every function).
 //
-// The two libraries stay loaded for the whole test process (a plug-in library is never unloaded
-// while its host runs); each PluginHost forgets the host's data and the recorded calls when it is
-// made, and closes the settings window when it goes, so tests do not see each other's state.
+// Loaded in process, the two libraries stay loaded for the whole test process (a plug-in library is
+// never unloaded while its host runs); a development host program lives as long as its PluginHost.
+// Each PluginHost forgets the host's data and the recorded calls when it is made, and closes the
+// settings window when it goes, so tests do not see each other's state.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +33,8 @@
 #include "host_call.h"
 
 namespace taoke::testing {
+
+class PluginConnection;
 
 inline constexpr std::int32_t kAuthCode = 1234;
 
@@ -108,12 +114,19 @@ class PluginHost {
   // Where the libraries are loaded from: TAOKE_BUILD_DIR, else the current directory.
   static std::string buildDirectory();
 
+  // The folder of the plug-in that the tests drive, where its configuration file lives: the build
+  // directory, or the development host's folder under TAOKE_DEVHOST.
+  static std::string pluginDirectory();
+
   // Copies libtaoke.so and a host library (by default libTNOffer.so; given as a file name in the
   // build directory's tests/ folder, it is copied under the name libTNOffer.so) into a fresh
   // directory of this process's own and loads them from there, so that the configuration file
   // beside the plug-in belongs to this test program alone. Call before the first PluginHost is
   // made; the directory goes when the process ends. Returns the directory.
   static std::string useOwnRunDirectory(const std::string& testHostLibrary = "");
+
+ private:
+  std::unique_ptr<PluginConnection> connection_;
 };
 
 }  // namespace taoke::testing

@@ -1,19 +1,13 @@
 #include "loopback_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <openssl/ssl.h>
-
 #include <algorithm>
-#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
-#include "self_signed_certificate.h"
+#include "process_environment.h"
+#include "server_stream.h"
+#include "tls_front.h"
 
 namespace taoke::testing {
 
@@ -89,66 +83,39 @@ std::string chunkedBody(std::string_view body, std::size_t chunkSize) {
   return out + "0\r\n\r\n";
 }
 
-// One accepted socket, with TLS on top for an HTTPS server.
-struct LoopbackServer::Connection {
-  int socket;
-  SSL* tls = nullptr;
+namespace {
 
-  bool sendAll(std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const int chunk = static_cast<int>(std::min<std::size_t>(bytes.size() - done, 1 << 16));
-      const long sent = tls ? SSL_write(tls, bytes.data() + done, chunk)
-                            : ::send(socket, bytes.data() + done, chunk, MSG_NOSIGNAL);
-      if (sent <= 0) return false;
-      done += static_cast<std::size_t>(sent);
+// The request head and as much body as its Content-Length announces.
+std::string readRequest(ServerStream& stream) {
+  std::string request;
+  char buffer[16384];
+  std::size_t wanted = std::string::npos;
+  while (request.size() < requestSizeLimit && (wanted == std::string::npos || request.size() < wanted)) {
+    const long got = stream.receive(buffer, sizeof buffer, requestReadLimitMs);
+    if (got <= 0) break;
+    request.append(buffer, static_cast<std::size_t>(got));
+    const std::size_t headEnd = request.find("\r\n\r\n");
+    if (wanted == std::string::npos && headEnd != std::string::npos) {
+      wanted = headEnd + 4 + contentLength(request.substr(0, headEnd + 2));
     }
-    return true;
   }
+  return request;
+}
 
-  long receive(char* buffer, int size) {
-    pollfd ready{socket, POLLIN, 0};
-    if (!(tls && SSL_pending(tls) > 0) && ::poll(&ready, 1, requestReadLimitMs) <= 0) {
-      return -1;
-    }
-    return tls ? SSL_read(tls, buffer, size) : ::recv(socket, buffer, size, 0);
-  }
-
-  // The request head and as much body as its Content-Length announces.
-  std::string readRequest() {
-    std::string request;
-    char buffer[16384];
-    std::size_t wanted = std::string::npos;
-    while (request.size() < requestSizeLimit && (wanted == std::string::npos || request.size() < wanted)) {
-      const long got = receive(buffer, sizeof buffer);
-      if (got <= 0) break;
-      request.append(buffer, static_cast<std::size_t>(got));
-      const std::size_t headEnd = request.find("\r\n\r\n");
-      if (wanted == std::string::npos && headEnd != std::string::npos) {
-        wanted = headEnd + 4 + contentLength(request.substr(0, headEnd + 2));
-      }
-    }
-    return request;
-  }
-};
+}  // namespace
 
 LoopbackServer::LoopbackServer(Scheme scheme) : scheme_(scheme) {
-  std::signal(SIGPIPE, SIG_IGN);
-  if (scheme_ == Scheme::Https) tlsContext_ = selfSignedServerContext();
   fallback_ = Reply::http("404 Not Found", "", "");
-  listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-  const int on = 1;
-  ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listener_, 16) != 0 ||
-      ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    throw std::runtime_error("cannot listen on 127.0.0.1");
+  listener_ = listenOnLoopback(port_);
+  if (scheme_ == Scheme::Https) {
+    try {
+      tls_ = std::make_unique<TlsFront>(port_);
+    } catch (...) {
+      closeSocket(listener_);
+      throw;
+    }
+    port_ = tls_->port();
   }
-  port_ = ntohs(address.sin_port);
   thread_ = std::thread([this] { serve(); });
 }
 
@@ -156,7 +123,7 @@ LoopbackServer::~LoopbackServer() {
   stopping_ = true;
   changed_.notify_all();
   thread_.join();
-  ::close(listener_);
+  closeSocket(listener_);
 }
 
 std::string LoopbackServer::url(std::string_view path) const {
@@ -209,24 +176,17 @@ bool LoopbackServer::pause(int milliseconds) {
 
 void LoopbackServer::serve() {
   while (!stopping_) {
-    pollfd ready{listener_, POLLIN, 0};
-    if (::poll(&ready, 1, 50) <= 0) continue;
-    const int socket = ::accept(listener_, nullptr, nullptr);
-    if (socket >= 0) handle(socket);
+    if (!waitReadable(listener_, 50)) continue;
+    const SocketId socket = acceptOn(listener_);
+    if (socket != noSocket) handle(socket);
   }
 }
 
-void LoopbackServer::handle(int socket) {
-  Connection connection{socket};
+void LoopbackServer::handle(SocketId socket) {
+  const std::unique_ptr<ServerStream> stream = tls_ ? tls_->open(socket) : plainStream(socket);
+  if (!stream) return;
+  const std::string request = readRequest(*stream);
   bool open = true;
-  if (tlsContext_ != nullptr) {
-    connection.tls = SSL_new(static_cast<SSL_CTX*>(tlsContext_));
-    SSL_set_fd(connection.tls, socket);
-    timeval limit{5, 0};
-    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    open = SSL_accept(connection.tls) == 1;
-  }
-  const std::string request = open ? connection.readRequest() : std::string();
   if (!request.empty()) {
     {
       std::lock_guard lock(mutex_);
@@ -238,37 +198,28 @@ void LoopbackServer::handle(int socket) {
       if (!open) break;
       switch (step.kind) {
         case Reply::Step::Kind::Send:
-          open = connection.sendAll(step.bytes);
+          open = stream->sendAll(step.bytes);
           break;
         case Reply::Step::Kind::SendRepeated: {
           const std::string block(1 << 16, step.bytes[0]);
           for (std::size_t left = step.count; open && left > 0; left -= std::min(left, block.size())) {
-            open = connection.sendAll(std::string_view(block).substr(0, std::min(left, block.size())));
+            open = stream->sendAll(std::string_view(block).substr(0, std::min(left, block.size())));
           }
           break;
         }
         case Reply::Step::Kind::Stall:
           open = pause(step.pauseMs);
           break;
-        case Reply::Step::Kind::Reset: {
-          const linger abort{1, 0};
-          ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
-          SSL_free(connection.tls);
-          ::close(socket);
+        case Reply::Step::Kind::Reset:
+          stream->reset();
           return;
-        }
         case Reply::Step::Kind::Close:
           open = false;
           break;
       }
     }
   }
-  if (connection.tls != nullptr) {
-    SSL_shutdown(connection.tls);
-    SSL_free(connection.tls);
-  }
-  ::shutdown(socket, SHUT_WR);
-  ::close(socket);
+  stream->finish();
 }
 
 ScopedConnectTo::ScopedConnectTo(const std::string& entries) {
@@ -276,14 +227,14 @@ ScopedConnectTo::ScopedConnectTo(const std::string& entries) {
     hadValue_ = true;
     previous_ = value;
   }
-  ::setenv("TAOKE_CONNECT_TO", entries.c_str(), 1);
+  setEnvironmentVariable("TAOKE_CONNECT_TO", entries);
 }
 
 ScopedConnectTo::~ScopedConnectTo() {
   if (hadValue_) {
-    ::setenv("TAOKE_CONNECT_TO", previous_.c_str(), 1);
+    setEnvironmentVariable("TAOKE_CONNECT_TO", previous_);
   } else {
-    ::unsetenv("TAOKE_CONNECT_TO");
+    removeEnvironmentVariable("TAOKE_CONNECT_TO");
   }
 }
 

@@ -7,13 +7,18 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "loopback_socket.h"
+
 namespace taoke::testing {
+
+class TlsFront;
 
 // One scripted answer: steps run in order on the connection of one request.
 class Reply {
@@ -77,16 +82,15 @@ class LoopbackServer {
   bool waitForRequests(std::size_t count, int timeoutMs = 5000) const;
 
  private:
-  struct Connection;
   void serve();
-  void handle(int socket);
+  void handle(SocketId socket);
   Reply nextReply();
   bool pause(int milliseconds);
 
   Scheme scheme_;
-  int listener_ = -1;
-  int port_ = 0;
-  void* tlsContext_ = nullptr;
+  SocketId listener_ = noSocket;
+  int port_ = 0;  // where clients connect: the TLS front's port for an HTTPS server
+  std::unique_ptr<TlsFront> tls_;
   std::atomic<bool> stopping_{false};
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;

@@ -1,5 +1,6 @@
 #include "plugin_library.h"
 
+#include <cstdlib>
 #include <dlfcn.h>
 
 namespace taoke::devhost {
@@ -18,5 +19,7 @@ bool PluginLibrary::load(const std::string& path, std::string& error) {
 }
 
 void* PluginLibrary::find(const char* name) const { return handle_ ? dlsym(handle_, name) : nullptr; }
+
+void useHostLibrary(const std::string& path) { setenv("TNOFFER_LIBRARY", path.c_str(), 0); }
 
 }  // namespace taoke::devhost

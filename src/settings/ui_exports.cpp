@@ -1,6 +1,8 @@
-// The exports that drive the headless settings window: the operator's edits, clicks and waits,
-// and the message boxes the window has shown. Each body runs inside the export guard, so no
-// exception reaches the caller; a returned text stays valid until the next ui call.
+// The exports that drive the settings window from outside, on both builds: the operator's edits,
+// clicks and waits, and the message boxes the window has shown. Each body runs inside the export
+// guard, so no exception reaches the caller; clicks and waits run handlers and timers as a driven
+// caller, so a message box shown meanwhile is recorded and closed at once. A returned text stays
+// valid until the next ui call.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,10 +10,9 @@
 
 #include "plugin/export_abi.h"
 #include "plugin/export_guard.h"
-#include "settings/headless_window.h"
-#include "settings/settings_buttons.h"
 #include "settings/settings_controls.h"
 #include "settings/settings_window.h"
+#include "settings/window_driver.h"
 #include "settings/window_toolkit.h"
 #include "util/gbk_text.h"
 
@@ -100,12 +101,17 @@ TAOKE_EXPORT std::int32_t TAOKE_CALL uiSelect(const char* control, std::int32_t 
 
 TAOKE_EXPORT std::int32_t TAOKE_CALL uiClick(const char* button) {
   return guardExport([&] {
-    return taoke::clickButton(taoke::nameOf(button)) ? taoke::kDone : taoke::kNotDone;
+    const std::string_view name = taoke::nameOf(button);
+    if (!taoke::isOpenControlOfKind(name, taoke::ControlKind::Button)) return taoke::kNotDone;
+    const taoke::DrivenByCaller driven;
+    taoke::pressButton(name);
+    return taoke::kDone;
   }, taoke::kNotDone);
 }
 
 TAOKE_EXPORT std::int32_t TAOKE_CALL uiPump(std::int32_t milliseconds) {
   return guardExport([&] {
+    const taoke::DrivenByCaller driven;
     taoke::pumpWait(milliseconds);
     return taoke::kDone;
   }, taoke::kNotDone);

@@ -1,0 +1,58 @@
+// Opens the settings window filled with sample settings and runs its messages until it is closed:
+// a look at the window without the robot host.
+// Usage: window_preview.exe [SECONDS]   (closes the window by itself after that many seconds)
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "settings/settings_window.h"
+#include "settings/window_toolkit.h"
+#include "settings/working_settings.h"
+
+namespace {
+
+void fillSampleSettings() {
+  using namespace taoke;
+  for (const char* group : {"635874102", "581920347", "702318456"}) insertListItem("列表框_监控群", 0, group);
+  setControlText("编辑框_加入监控群", "913245678");
+  setControlText("编辑框_转发群", "12873456#\r\n23984567#");
+  setControlText("编辑框_所有群", "12873456\r\n好物分享群\r\n23984567\r\n省钱优惠券群");
+  setControlText("编辑框_小尾巴", "领券下单更省钱，有问题私聊群主");
+  appendTableRow("超级列表框_替换关键词", "淘口令", "口令");
+  appendTableRow("超级列表框_替换关键词", "复制", "长按复制");
+  setControlText("编辑框_不转发关键词", "红包#\r\n返现#");
+  appendLog("\r\n收到群12873456的消息\r\n淘口令转换成功\r\n已转发到2个群\r\n");
+  setControlChecked("选择框_开始转链", true);
+  setControlChecked("选择框_自动同意入群", true);
+  setControlText("编辑框_appKey", "4d2c9a7be1f8");
+  setControlText("编辑框_SID", "21877");
+  setControlText("编辑框_PID", "mm_1234_5678_9012");
+  setControlText("编辑框_前符号", "￥");
+  setControlText("编辑框_后符号", "￥");
+  setControlChecked("选择框_私聊领券", true);
+  setControlText("编辑框_私聊领券", "领券");
+  setControlText("编辑框_找到私聊回复", "复制口令打开淘宝");
+  setControlText("编辑框_无私聊回复", "该商品暂无优惠券");
+  setControlText("编辑框_网页搜索词", "找");
+  setControlChecked("选择框_搜单商品", true);
+  setControlText("编辑框_搜单商品", "买");
+  setControlText("编辑框_万能appkey", "a81f0c");
+  setControlText("编辑框_万能sid", "3391");
+  setControlText("编辑框_万能pid", "mm_1_2_3");
+  setControlText("编辑框_万能金币余额", "1280");
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
+  taoke::openSettingsWindow();
+  fillSampleSettings();
+  if (const int seconds = std::atoi(commandLine); seconds > 0)
+    taoke::startTimer(seconds * 1000, taoke::closeSettingsWindow);
+  MSG message;
+  while (taoke::windowCreated() && GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return 0;
+}
