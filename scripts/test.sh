@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs every test. Exit status is ctest's.
+# Sets up the machine, builds everything and runs every test: the Linux build's, then the Windows
+# DLL's under Wine (scripts/test-windows.sh). Fails when either run fails; both always run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake -S . -B build -G Ninja
 cmake --build build
-ctest --test-dir build --output-on-failure -j2 "$@"
+linux_status=0
+ctest --test-dir build --output-on-failure -j2 "$@" || linux_status=$?
+windows_status=0
+scripts/test-windows.sh || windows_status=$?
+echo "test: Linux tests $([ "$linux_status" -eq 0 ] && echo passed || echo FAILED)," \
+  "Windows tests $([ "$windows_status" -eq 0 ] && echo passed || echo FAILED)"
+[ "$linux_status" -eq 0 ] && [ "$windows_status" -eq 0 ]
