@@ -51,7 +51,7 @@ std::vector<std::string> wireHeaderLines(const std::string& headers, const std::
   bool namesAgent = false;
   for (std::string& line : splitText(headers, "\r\n")) {
     if (!isSendableHeaderLine(line)) continue;
-    namesAgent = namesAgent || equalsText(headerLineName(line), "User-Agent", true);
+    namesAgent = namesAgent || isHeaderLineNamed(line, "User-Agent");
     lines.push_back(std::move(line));
   }
   const std::string agentLine = "User-Agent: " + agent;

@@ -48,6 +48,10 @@ std::string headerLineValue(std::string_view line) {
   return colon < 1 ? "" : trimText(line.substr(colon));
 }
 
+bool isHeaderLineNamed(std::string_view line, std::string_view name) {
+  return equalsText(headerLineName(line), name, true);
+}
+
 bool isSendableHeaderLine(std::string_view line) {
   const int colon = findText(line, ":");
   if (colon <= 1) return false;

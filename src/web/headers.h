@@ -18,6 +18,8 @@ std::string headerValue(std::string_view block, std::string_view name);
 // One header line split at its first ':' and trimmed; "" for a line without ':'.
 std::string headerLineName(std::string_view line);
 std::string headerLineValue(std::string_view line);
+// Whether the line's header name is `name`, ASCII case ignored.
+bool isHeaderLineNamed(std::string_view line, std::string_view name);
 
 // Whether a line can go on the wire as one request header: a name of visible ASCII characters, a
 // ':' and a value without control characters other than tab (so no line can smuggle in another).

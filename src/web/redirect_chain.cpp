@@ -21,7 +21,7 @@ bool isRedirect(int code) { return code == 301 || code == 302 || code == 303 || 
 
 bool hasCookieLine(const std::vector<std::string>& lines) {
   return std::any_of(lines.begin(), lines.end(),
-                     [](const std::string& line) { return equalsText(headerLineName(line), "Cookie", true); });
+                     [](const std::string& line) { return isHeaderLineNamed(line, "Cookie"); });
 }
 
 std::vector<std::string> headLines(std::string_view head) {
@@ -32,7 +32,7 @@ std::vector<std::string> headLines(std::string_view head) {
 
 std::string locationOf(std::string_view head) {
   for (const std::string& line : headLines(head))
-    if (equalsText(headerLineName(line), "Location", true)) return headerLineValue(line);
+    if (isHeaderLineNamed(line, "Location")) return headerLineValue(line);
   return "";
 }
 
@@ -83,7 +83,7 @@ bool RedirectChain::follow(std::string_view head) {
 void RedirectChain::keepCookies(std::string_view head) {
   if (!carriesCookies_) return;
   for (const std::string& line : headLines(head)) {
-    if (!equalsText(headerLineName(line), "Set-Cookie", true)) continue;
+    if (!isHeaderLineNamed(line, "Set-Cookie")) continue;
     const std::string value = headerLineValue(line);
     const std::string pair = trimText(beforeFirst(value, ";"));
     const std::string name = beforeFirst(pair, "=");
@@ -98,7 +98,7 @@ void RedirectChain::keepCookies(std::string_view head) {
 // The request's Cookie line holds the chain's cookies of the host it goes to, or is left out.
 void RedirectChain::setCookieLine() {
   if (!carriesCookies_) return;
-  std::erase_if(request_.headerLines, [](const std::string& line) { return equalsText(headerLineName(line), "Cookie", true); });
+  std::erase_if(request_.headerLines, [](const std::string& line) { return isHeaderLineNamed(line, "Cookie"); });
   std::string pairs;
   for (const Cookie& cookie : cookies_)
     if (equalsText(cookie.host, request_.host, true)) pairs += (pairs.empty() ? "" : "; ") + cookie.pair;

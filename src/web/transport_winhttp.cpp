@@ -4,7 +4,6 @@
 #include <windows.h>
 #include <winhttp.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,6 +12,7 @@
 #include "util/code_page.h"
 #include "util/gbk_text.h"
 #include "util/wide_text_win.h"
+#include "web/body_pieces.h"
 #include "web/connect_to.h"
 #include "web/headers.h"
 #include "web/proxy_list.h"
@@ -38,7 +38,7 @@ using Handle = std::unique_ptr<void, HandleCloser>;
 
 bool hasHeader(const std::vector<std::string>& lines, std::string_view name) {
   for (const std::string& line : lines)
-    if (equalsText(headerLineName(line), name, true)) return true;
+    if (isHeaderLineNamed(line, name)) return true;
   return false;
 }
 
@@ -126,20 +126,20 @@ std::string rawHead(HINTERNET request) {
 
 // The body up to maxBodyBytes; the outcome says whether it came whole.
 TransportOutcome readBody(HINTERNET request, Bytes& body) {
-  for (;;) {
-    DWORD available = 0;
-    if (!WinHttpQueryDataAvailable(request, &available)) return TransportOutcome::BodyBroken;
-    if (available == 0) return TransportOutcome::Complete;
-    if (body.size() == maxBodyBytes) return TransportOutcome::BodyTooLarge;
-    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>({available, readPieceBytes, maxBodyBytes - body.size()}));
-    const std::size_t before = body.size();
-    body.resize(before + wanted);
-    DWORD read = 0;
-    const bool done = WinHttpReadData(request, body.data() + before, wanted, &read);
-    body.resize(before + (done ? read : 0));
-    if (!done) return TransportOutcome::BodyBroken;
-    if (read == 0) return TransportOutcome::Complete;
-  }
+  return collectBodyPieces(
+      body, readPieceBytes,
+      [request](std::size_t& arrived) {
+        DWORD available = 0;
+        const bool known = WinHttpQueryDataAvailable(request, &available);
+        arrived = available;
+        return known;
+      },
+      [request](std::uint8_t* into, std::size_t wanted, std::size_t& read) {
+        DWORD got = 0;
+        const bool done = WinHttpReadData(request, into, static_cast<DWORD>(wanted), &got);
+        read = got;
+        return done;
+      });
 }
 
 // A body shorter than the Content-Length of its head broke off, even when the stack saw a clean end.

@@ -8,13 +8,13 @@
 #include <windows.h>
 #include <wininet.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "util/gbk_text.h"
+#include "web/body_pieces.h"
 #include "web/connect_to.h"
 #include "web/headers.h"
 #include "web/redirect_chain.h"
@@ -43,7 +43,7 @@ using Handle = std::unique_ptr<void, HandleCloser>;
 // The agent the internet handle is opened with: the value of the engine's User-Agent line.
 std::string agentOf(const std::vector<std::string>& lines) {
   for (const std::string& line : lines)
-    if (equalsText(headerLineName(line), "User-Agent", true)) return headerLineValue(line);
+    if (isHeaderLineNamed(line, "User-Agent")) return headerLineValue(line);
   return "";
 }
 
@@ -98,22 +98,21 @@ std::string rawHead(HINTERNET request) {
   return head;
 }
 
-// Each read takes only what has arrived, so a connection that breaks keeps what came before it.
 TransportOutcome readBody(HINTERNET request, Bytes& body) {
-  for (;;) {
-    DWORD available = 0;
-    if (!InternetQueryDataAvailable(request, &available, 0, 0)) return TransportOutcome::BodyBroken;
-    if (available == 0) return TransportOutcome::Complete;
-    if (body.size() == maxBodyBytes) return TransportOutcome::BodyTooLarge;
-    const std::size_t before = body.size();
-    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>({available, readPieceBytes, maxBodyBytes - before}));
-    body.resize(before + wanted);
-    DWORD read = 0;
-    const bool done = InternetReadFile(request, body.data() + before, wanted, &read);
-    body.resize(before + (done ? read : 0));
-    if (!done) return TransportOutcome::BodyBroken;
-    if (read == 0) return TransportOutcome::Complete;
-  }
+  return collectBodyPieces(
+      body, readPieceBytes,
+      [request](std::size_t& arrived) {
+        DWORD available = 0;
+        const bool known = InternetQueryDataAvailable(request, &available, 0, 0);
+        arrived = available;
+        return known;
+      },
+      [request](std::uint8_t* into, std::size_t wanted, std::size_t& read) {
+        DWORD got = 0;
+        const bool done = InternetReadFile(request, into, static_cast<DWORD>(wanted), &got);
+        read = got;
+        return done;
+      });
 }
 
 // One hop of the chain: the response head, and the open request to read the body from.
