@@ -1,6 +1,7 @@
 // The functions the robot host calls: the manifest, Initialize, the two menu entries and one export
 // per event. Each event export copies its text arguments (null becomes empty) so that handlers may
-// rewrite them without touching the host's buffers, and runs its handler inside the export guard.
+// rewrite them without touching the host's buffers, and runs its handler inside the export guard and
+// in the plug-in's turn: the host may deliver events on several threads at once, and they take turns.
 #include <cstdint>
 #include <string>
 
@@ -24,7 +25,7 @@ std::string copyText(const char* text) { return text ? std::string(text) : std::
 TAOKE_EXPORT const char* TAOKE_CALL AppInfo() { return taoke::pluginManifest(); }
 
 TAOKE_EXPORT int32_t TAOKE_CALL Initialize(int32_t authCode, int32_t second) {
-  return taoke::guardExport([&] {
+  return taoke::guardExportInTurn([&] {
     taoke::hostApi().setAuthCode(authCode);
     taoke::hostApi().setInitArg2(second);
     taoke::installFatalErrorHook();
@@ -33,7 +34,7 @@ TAOKE_EXPORT int32_t TAOKE_CALL Initialize(int32_t authCode, int32_t second) {
 }
 
 TAOKE_EXPORT int32_t TAOKE_CALL _menuA() {
-  return taoke::guardExport([] {
+  return taoke::guardExportInTurn([] {
     taoke::openSettingsWindow();
     return 0;
   });
@@ -52,7 +53,7 @@ TAOKE_EXPORT int32_t TAOKE_CALL _eventDisable() { return 0; }
 TAOKE_EXPORT int32_t TAOKE_CALL _eventPrivateMsg(int64_t robot, int32_t messageType, int32_t, int32_t,
                                                  int64_t first, int64_t second, const char*,
                                                  const char* message, const char*, int32_t) {
-  return taoke::guardExport([&] {
+  return taoke::guardExportInTurn([&] {
     std::string messageCopy = copyText(message);
     return taoke::privateMessageHandler(robot, messageType, first, second, messageCopy);
   });
@@ -60,7 +61,7 @@ TAOKE_EXPORT int32_t TAOKE_CALL _eventPrivateMsg(int64_t robot, int32_t messageT
 
 TAOKE_EXPORT int32_t TAOKE_CALL _eventGroupMsg(int64_t robot, int32_t, int32_t, int32_t, int64_t group, int64_t,
                                                const char*, const char* message, const char*, int32_t) {
-  return taoke::guardExport([&] {
+  return taoke::guardExportInTurn([&] {
     std::string messageCopy = copyText(message);
     return taoke::groupMessagePipeline(robot, group, messageCopy);
   });
@@ -74,7 +75,7 @@ TAOKE_EXPORT int32_t TAOKE_CALL _eventDiscussMsg(int64_t, int32_t, int32_t, int3
 TAOKE_EXPORT int32_t TAOKE_CALL _eventPushMsgEvent(int64_t robot, int32_t noticeType, int32_t word4, int32_t word5,
                                                    int64_t group, int64_t actor, int64_t number, const char* text1,
                                                    const char* text2, int32_t lastWord) {
-  return taoke::guardExport([&] {
+  return taoke::guardExportInTurn([&] {
     std::string text1Copy = copyText(text1);
     std::string text2Copy = copyText(text2);
     return taoke::groupNoticeHandler(robot, noticeType, word4, word5, group, actor, number, text1Copy, text2Copy,
@@ -106,7 +107,7 @@ TAOKE_EXPORT int32_t TAOKE_CALL _eventRequest_AddFriend(int64_t, int32_t, int32_
 TAOKE_EXPORT int32_t TAOKE_CALL _eventRequest_AddGroup(int64_t robot, int32_t requestType, int32_t word4,
                                                        int32_t word5, int64_t number1, int64_t number2,
                                                        const char* text1, const char* text2, const char* request) {
-  return taoke::guardExport([&] {
+  return taoke::guardExportInTurn([&] {
     std::string text1Copy = copyText(text1);
     std::string text2Copy = copyText(text2);
     std::string requestCopy = copyText(request);

@@ -1,8 +1,9 @@
 // The exports that drive the settings window from outside, on both builds: the operator's edits,
 // clicks and waits, and the message boxes the window has shown. Each body runs inside the export
-// guard, so no exception reaches the caller; clicks and waits run handlers and timers as a driven
-// caller, so a message box shown meanwhile is recorded and closed at once. A returned text stays
-// valid until the next ui call.
+// guard and in the plug-in's turn, so no exception reaches the caller and calls from several threads
+// take turns with each other and with the events; clicks and waits run handlers and timers as a
+// driven caller, so a message box shown meanwhile is recorded and closed at once. A returned text
+// stays valid until the next ui call on the same thread.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,8 +24,9 @@ namespace {
 constexpr std::int32_t kDone = 0;
 constexpr std::int32_t kNotDone = -1;
 
-// The text handed out by the last uiGetText or uiTakeMessageBoxes.
-std::string lastText;
+// The text handed out by the last uiGetText or uiTakeMessageBoxes of this thread: the caller reads
+// it after the turn is over, while another thread's call may already be handing out its own.
+thread_local std::string lastText;
 
 std::string_view nameOf(const char* control) { return control ? std::string_view(control) : std::string_view(); }
 
@@ -64,14 +66,14 @@ std::string shownText(std::string_view name) {
 
 }  // namespace taoke
 
-using taoke::guardExport;
+using taoke::guardExportInTurn;
 
 TAOKE_EXPORT std::int32_t TAOKE_CALL uiIsOpen() {
-  return guardExport([] { return taoke::windowExists() ? 1 : 0; });
+  return guardExportInTurn([] { return taoke::windowExists() ? 1 : 0; });
 }
 
 TAOKE_EXPORT std::int32_t TAOKE_CALL uiSetText(const char* control, const char* text) {
-  return guardExport([&] {
+  return guardExportInTurn([&] {
     const std::string_view name = taoke::nameOf(control);
     if (!taoke::isOpenControlOfKind(name, taoke::ControlKind::Edit)) return taoke::kNotDone;
     taoke::setControlText(name, text ? text : "");
@@ -80,12 +82,12 @@ TAOKE_EXPORT std::int32_t TAOKE_CALL uiSetText(const char* control, const char* 
 }
 
 TAOKE_EXPORT const char* TAOKE_CALL uiGetText(const char* control) {
-  return guardExport([&] { return taoke::handOut(taoke::shownText(taoke::nameOf(control))); },
+  return guardExportInTurn([&] { return taoke::handOut(taoke::shownText(taoke::nameOf(control))); },
                      static_cast<const char*>(""));
 }
 
 TAOKE_EXPORT std::int32_t TAOKE_CALL uiSetCheck(const char* control, std::int32_t on) {
-  return guardExport([&] {
+  return guardExportInTurn([&] {
     const std::string_view name = taoke::nameOf(control);
     if (!taoke::isOpenControlOfKind(name, taoke::ControlKind::Check)) return taoke::kNotDone;
     taoke::setControlChecked(name, on != 0);
@@ -94,13 +96,13 @@ TAOKE_EXPORT std::int32_t TAOKE_CALL uiSetCheck(const char* control, std::int32_
 }
 
 TAOKE_EXPORT std::int32_t TAOKE_CALL uiSelect(const char* control, std::int32_t index) {
-  return guardExport([&] {
+  return guardExportInTurn([&] {
     return taoke::selectIndex(taoke::nameOf(control), index) ? taoke::kDone : taoke::kNotDone;
   }, taoke::kNotDone);
 }
 
 TAOKE_EXPORT std::int32_t TAOKE_CALL uiClick(const char* button) {
-  return guardExport([&] {
+  return guardExportInTurn([&] {
     const std::string_view name = taoke::nameOf(button);
     if (!taoke::isOpenControlOfKind(name, taoke::ControlKind::Button)) return taoke::kNotDone;
     const taoke::DrivenByCaller driven;
@@ -110,7 +112,7 @@ TAOKE_EXPORT std::int32_t TAOKE_CALL uiClick(const char* button) {
 }
 
 TAOKE_EXPORT std::int32_t TAOKE_CALL uiPump(std::int32_t milliseconds) {
-  return guardExport([&] {
+  return guardExportInTurn([&] {
     const taoke::DrivenByCaller driven;
     taoke::pumpWait(milliseconds);
     return taoke::kDone;
@@ -118,12 +120,12 @@ TAOKE_EXPORT std::int32_t TAOKE_CALL uiPump(std::int32_t milliseconds) {
 }
 
 TAOKE_EXPORT const char* TAOKE_CALL uiTakeMessageBoxes() {
-  return guardExport([] { return taoke::handOut(taoke::takeMessageBoxes()); },
+  return guardExportInTurn([] { return taoke::handOut(taoke::takeMessageBoxes()); },
                      static_cast<const char*>(""));
 }
 
 TAOKE_EXPORT std::int32_t TAOKE_CALL uiClose() {
-  return guardExport([] {
+  return guardExportInTurn([] {
     if (!taoke::windowExists()) return taoke::kNotDone;
     taoke::closeSettingsWindow();
     return taoke::kDone;

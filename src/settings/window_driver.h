@@ -18,8 +18,9 @@ void pressButton(std::string_view name);
 // The message boxes shown since the last call, each title "\t" text "\r\n", then forgotten.
 std::string takeMessageBoxes();
 
-// While one lives on a thread, a message box that the window shows on that thread is closed with
-// OK as soon as it appears, so a caller that drives the window is never held up waiting for a
+// While one lives (inside a ui export, which holds the plug-in's turn), a message box that the window
+// shows is closed with OK as soon as it appears, also on the window's own thread when that thread
+// handles a click for the caller, so a caller that drives the window is never held up waiting for a
 // person; the box is still recorded. Outside such a scope a box waits for the operator.
 class DrivenByCaller {
  public:

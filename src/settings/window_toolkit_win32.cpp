@@ -5,6 +5,10 @@
 // The window procedure runs inside the system's own frames, which no C++ exception may cross: a
 // failure there is kept and rethrown by the plug-in's code that dispatched the message (a wait or a
 // pressed button); a failure under the host's own message loop goes to the host at once.
+//
+// The window belongs to the thread that opened it, while the host may call the plug-in on other
+// threads: the plug-in's work that a message starts (a click, a timer, the close box) runs in the
+// plug-in's turn like every export, and the window is destroyed and its timers set on its own thread.
 #include "settings/window_toolkit_win32.h"
 
 #include <commctrl.h>
@@ -14,10 +18,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "plugin/fatal_error.h"
+#include "plugin/plugin_turn.h"
 #include "settings/newest_lines.h"
 #include "settings/settings_buttons.h"
 #include "settings/settings_controls.h"
@@ -73,13 +79,14 @@ std::unique_ptr<Win32Window> window;
 // Timer numbers are never reused, not even by a later window, so a stale number stops nothing.
 UINT_PTR nextTimer = 1;
 
-// How many of the plug-in's own dispatches (waits, pressed buttons) are under way, and the first
-// failure of the window procedure that one of them has to rethrow.
-int ownDispatches = 0;
-std::exception_ptr keptFailure;
+// How many of the plug-in's own dispatches (waits, pressed buttons) are under way on this thread,
+// and the first failure of the window procedure that one of them has to rethrow.
+thread_local int ownDispatches = 0;
+thread_local std::exception_ptr keptFailure;
 
-// Message boxes on this thread close themselves while this is above 0 (DrivenByCaller).
-thread_local int drivenScopes = 0;
+// Message boxes close themselves while this is above 0 (DrivenByCaller). Only the holder of the
+// plug-in's turn changes it, and a box shown on the window's thread on the holder's behalf sees it.
+int drivenScopes = 0;
 
 // Marks the plug-in's own appends, whose changes keep the known size of the box's text.
 struct Appending {
@@ -197,14 +204,30 @@ void runTimer(UINT_PTR id) {
   tick();
 }
 
+// The plug-in's turn for the work of a window message. A message sent from another thread is
+// handled while its sender waits for the answer; the plug-in sends to the window only while it holds
+// the turn, so that work is done on the holder's behalf and must not wait for the turn itself.
+class TurnForMessage {
+ public:
+  TurnForMessage() {
+    if (!InSendMessage()) turn_.emplace();
+  }
+
+ private:
+  std::optional<PluginTurn> turn_;
+};
+
 LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   try {
     switch (message) {
       case WM_COMMAND:
-        if (window && HIWORD(wParam) == EN_CHANGE && !window->appending)
-          window->knownBytes.erase(reinterpret_cast<HWND>(lParam));
+        if (HIWORD(wParam) == EN_CHANGE) {
+          const TurnForMessage turn;
+          if (window && !window->appending) window->knownBytes.erase(reinterpret_cast<HWND>(lParam));
+        }
         if (const ControlDesc* desc = controlOfId(LOWORD(wParam));
             desc && desc->kind == ControlKind::Button && HIWORD(wParam) == BN_CLICKED) {
+          const TurnForMessage turn;
           clickButton(desc->name);
           return 0;
         }
@@ -212,18 +235,23 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         if (const ControlDesc* desc = controlOfId(header->idFrom);
-            window && desc && desc->kind == ControlKind::TabArea && header->code == TCN_SELCHANGE) {
-          showSelectedPage(*desc);
+            desc && desc->kind == ControlKind::TabArea && header->code == TCN_SELCHANGE) {
+          const TurnForMessage turn;
+          if (window) showSelectedPage(*desc);
           return 0;
         }
         break;
       }
-      case WM_TIMER:
+      case WM_TIMER: {
+        const TurnForMessage turn;
         runTimer(wParam);
         return 0;
-      case WM_CLOSE:
+      }
+      case WM_CLOSE: {
+        const TurnForMessage turn;
         closeSettingsWindow();
         return 0;
+      }
       default:
         break;
     }
@@ -433,6 +461,12 @@ void createWindow() {
 
 void destroyWindow() {
   if (!window) return;
+  // Only the window's own thread can destroy it: from another thread it is asked to close, and its
+  // thread closes it on this caller's behalf.
+  if (GetWindowThreadProcessId(window->frame, nullptr) != GetCurrentThreadId()) {
+    SendMessageW(window->frame, WM_CLOSE, 0, 0);
+    return;
+  }
   const std::unique_ptr<Win32Window> closing = std::move(window);
   for (const auto& [id, timer] : closing->timers) KillTimer(closing->frame, id);
   DestroyWindow(closing->frame);
