@@ -45,16 +45,29 @@ constexpr std::int64_t kRobot = 10001;
 constexpr std::int64_t kWatchedGroup = 3001;
 constexpr int kThreads = 8;
 constexpr int kMessagesPerThread = 6;
+// After each message a thread types into its own box and reads it back this many times.
+constexpr int kEditsPerMessage = 50;
 
-// Watched group 3001, forward groups 2001 and 2002, the tail, the shopping-page keyword 选购 whose
-// short-link service refuses at once (nothing listens on port 1), the closing text of replies.
-constexpr const char* kConfig =
-    "[监控群]\r\n监控群号=3001#\r\n"
-    "[转发群]\r\n转发群号=2001#2002#\r\n"
-    "[小尾巴]\r\n附加小尾巴=尾\r\n"
-    "[网页搜索]\r\n网页搜索=选购\r\n"
-    "[短链]\r\n短链1=http://127.0.0.1:1/?u=\r\n短链2=\r\n"
-    "[私聊回复]\r\n找到回复=完\r\n";
+// Every forwarded message goes to 2001 ... 2016, each with its own log line, so the threads' log
+// lines come thick and fast.
+constexpr int kForwardGroups = 16;
+
+std::vector<std::string> forwardGroups() {
+  std::vector<std::string> groups;
+  for (int group = 2001; group < 2001 + kForwardGroups; ++group) groups.push_back(std::to_string(group));
+  return groups;
+}
+
+// Watched group 3001, the forward groups, the tail, the shopping-page keyword 选购 whose short-link
+// service refuses at once (nothing listens on port 1), the closing text of replies.
+std::string configText() {
+  return "[监控群]\r\n监控群号=3001#\r\n"
+         "[转发群]\r\n转发群号=" + joinText(forwardGroups(), "#") + "#\r\n"
+         "[小尾巴]\r\n附加小尾巴=尾\r\n"
+         "[网页搜索]\r\n网页搜索=选购\r\n"
+         "[短链]\r\n短链1=http://127.0.0.1:1/?u=\r\n短链2=\r\n"
+         "[私聊回复]\r\n找到回复=完\r\n";
+}
 
 // Edit boxes that no feature reads or writes: each thread has one of its own to set and read back.
 constexpr const char* kOwnBoxes[kThreads] = {"编辑框_被替换", "编辑框_替换为",       "编辑框_加入监控群",
@@ -67,7 +80,7 @@ class LoadedPlugin {
   LoadedPlugin() {
     const std::filesystem::path library(TAOKE_PLUGIN_FILE);
     std::filesystem::copy_file(library, folder_.path() / library.filename());
-    std::ofstream(folder_.path() / u8"淘客配置.ini", std::ios::binary) << kConfig;
+    std::ofstream(folder_.path() / u8"淘客配置.ini", std::ios::binary) << configText();
     std::string error;
     if (!library_.load((folder_.path() / library.filename()).string(), error)) throw std::runtime_error(error);
     function<std::int32_t(TAOKE_CALL*)(std::int32_t, std::int32_t)>("Initialize")(kAuthCode, 0);
@@ -190,8 +203,10 @@ TEST_F(ConcurrentEventsTest, EveryThreadsMessagesAndLogLinesArriveWhole) {
           plugin().groupMessage(kWatchedGroup, groupText(thread, message));
         else
           plugin().privateMessage(kWatchedGroup, 5000 + thread, "选购" + productWords(thread, message));
-        plugin().setText(kOwnBoxes[thread], productWords(thread, message));
-        ownBoxReadings[thread].push_back(plugin().text(kOwnBoxes[thread]));
+        for (int edit = 0; edit < kEditsPerMessage; ++edit) {
+          plugin().setText(kOwnBoxes[thread], productWords(thread, edit));
+          ownBoxReadings[thread].push_back(plugin().text(kOwnBoxes[thread]));
+        }
       }
       ++finished;
     });
@@ -205,13 +220,12 @@ TEST_F(ConcurrentEventsTest, EveryThreadsMessagesAndLogLinesArriveWhole) {
   for (int thread = 0; thread < kThreads; ++thread) {
     std::vector<std::string> expectedReadings;
     for (int message = 0; message < kMessagesPerThread; ++message) {
-      expectedReadings.push_back(productWords(thread, message));
+      for (int edit = 0; edit < kEditsPerMessage; ++edit) expectedReadings.push_back(productWords(thread, edit));
       if (isGroupMessage(thread, message)) {
-        ++expectedLines["发送成功2001"];
-        ++expectedLines["发送成功2002"];
-        for (const char* group : {"2001", "2002"})
-          expectedSent.push_back(std::string("TN_sendGroupMsg ") + group + " " + groupText(thread, message) +
-                                 "\r\n尾");
+        for (const std::string& group : forwardGroups()) {
+          ++expectedLines["发送成功" + group];
+          expectedSent.push_back("TN_sendGroupMsg " + group + " " + groupText(thread, message) + "\r\n尾");
+        }
       } else {
         ++expectedLines["发现私聊选购消息"];
         expectedSent.push_back("TN_sendGroupTmpMsg " + std::to_string(5000 + thread) + " " +
@@ -282,8 +296,9 @@ TEST_F(ConcurrentEventsTest, TheThreadHoldingTheTurnCallsInAgain) {
   EXPECT_TRUE(state.called);
   EXPECT_EQ(state.typed, "3002");
   EXPECT_EQ(plugin().text("列表框_监控群"), "3002\r\n3001");
-  EXPECT_EQ(lineCounts(plugin().text("编辑框_日志")),
-            (std::map<std::string, int>{{"发送成功2001", 1}, {"发送成功2002", 1}}));
+  std::map<std::string, int> expectedLines;
+  for (const std::string& group : forwardGroups()) expectedLines["发送成功" + group] = 1;
+  EXPECT_EQ(lineCounts(plugin().text("编辑框_日志")), expectedLines);
 }
 
 }  // namespace
