@@ -11,6 +11,8 @@ set -euo pipefail
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
 build_root="$source_dir/build-win"
 targets=(util_tests windows_tests settings_window_win_tests wine_keepalive plugin_tests plugin_host_api_tests settings_ini_tests settings_unit_tests)
+# Events on several threads against the DLL, its settings window on the test's main thread.
+targets+=(concurrent_events_test)
 # The plug-in DLL, the development host and its host library, for the end-to-end tests.
 targets+=(taoke devhost TNOffer)
 targets+=(web_text_test web_wire_rules_test web_fetch_page_test web_fetch_page_obj_test web_fetch_page_inet_test)
@@ -80,7 +82,7 @@ export TAOKE_TLS_RELAY_PORT
 # Without a window manager Wine waits two seconds for every managed top-level window that is hidden
 # or destroyed (the settings window, each message box): the windows of the programs that open the
 # settings window are left unmanaged.
-for program in devhost.exe settings_unit_tests.exe settings_window_win_tests.exe; do
+for program in devhost.exe settings_unit_tests.exe settings_window_win_tests.exe concurrent_events_test.exe; do
   "$loader" reg add "HKCU\\Software\\Wine\\AppDefaults\\$program\\X11 Driver" /v Managed /d N /f >/dev/null
 done
 

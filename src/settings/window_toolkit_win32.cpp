@@ -462,8 +462,8 @@ void createWindow() {
 void destroyWindow() {
   if (!window) return;
   // Only the window's own thread can destroy it: from another thread it is asked to close, and its
-  // thread closes it on this caller's behalf.
-  if (GetWindowThreadProcessId(window->frame, nullptr) != GetCurrentThreadId()) {
+  // thread closes it on this caller's behalf. A window whose thread has ended is gone already.
+  if (IsWindow(window->frame) && GetWindowThreadProcessId(window->frame, nullptr) != GetCurrentThreadId()) {
     SendMessageW(window->frame, WM_CLOSE, 0, 0);
     return;
   }
