@@ -8,7 +8,8 @@
 //
 // The window belongs to the thread that opened it, while the host may call the plug-in on other
 // threads: the plug-in's work that a message starts (a click, a timer, the close box) runs in the
-// plug-in's turn like every export, and the window is destroyed and its timers set on its own thread.
+// plug-in's turn like every export; the window is destroyed on its own thread, and a button pressed
+// from another thread runs its handler there too (the timers it starts belong to that thread).
 #include "settings/window_toolkit_win32.h"
 
 #include <commctrl.h>
