@@ -192,6 +192,36 @@ std::vector<std::string> sentMessages(const std::vector<testing::HostCall>& call
   return sent;
 }
 
+// Ends the process when the plug-in has not returned in time: a thread that waits for ever (for
+// itself, or for a window thread that no longer answers) must not hang the test.
+class Watchdog {
+ public:
+  explicit Watchdog(std::chrono::seconds limit)
+      : thread_([this, limit] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (!done_.wait_for(lock, limit, [this] { return finished_; })) {
+            std::fprintf(stderr, "the plug-in did not return within %d s: a thread waits for ever\n",
+                         static_cast<int>(limit.count()));
+            std::fflush(stderr);
+            std::_Exit(1);
+          }
+        }) {}
+  ~Watchdog() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      finished_ = true;
+    }
+    done_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_;
+  bool finished_ = false;
+  std::thread thread_;
+};
+
 TEST_F(ConcurrentEventsTest, EveryThreadsMessagesAndLogLinesArriveWhole) {
   std::atomic<int> finished{0};
   std::vector<std::string> ownBoxReadings[kThreads];
@@ -211,9 +241,12 @@ TEST_F(ConcurrentEventsTest, EveryThreadsMessagesAndLogLinesArriveWhole) {
       ++finished;
     });
   }
-  // The window's thread keeps its messages and timers going until every other thread is done.
-  while (finished < kThreads) plugin().pump(20);
-  for (std::thread& thread : threads) thread.join();
+  {
+    // The window's thread keeps its messages and timers going until every other thread is done.
+    const Watchdog watchdog(std::chrono::seconds(300));
+    while (finished < kThreads) plugin().pump(20);
+    for (std::thread& thread : threads) thread.join();
+  }
 
   std::map<std::string, int> expectedLines;
   std::vector<std::string> expectedSent;
@@ -238,36 +271,6 @@ TEST_F(ConcurrentEventsTest, EveryThreadsMessagesAndLogLinesArriveWhole) {
   EXPECT_EQ(lineCounts(plugin().text("编辑框_日志")), expectedLines);
   EXPECT_EQ(sentMessages(takeCalls()), expectedSent);
 }
-
-// Ends the process when the test body has not finished in time: a thread waiting for itself never
-// returns, and the test must not hang.
-class Watchdog {
- public:
-  explicit Watchdog(std::chrono::seconds limit)
-      : thread_([this, limit] {
-          std::unique_lock<std::mutex> lock(mutex_);
-          if (!done_.wait_for(lock, limit, [this] { return finished_; })) {
-            std::fprintf(stderr, "the plug-in did not return within %d s: a thread waits for itself\n",
-                         static_cast<int>(limit.count()));
-            std::fflush(stderr);
-            std::_Exit(1);
-          }
-        }) {}
-  ~Watchdog() {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      finished_ = true;
-    }
-    done_.notify_one();
-    thread_.join();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable done_;
-  bool finished_ = false;
-  std::thread thread_;
-};
 
 // The host calls back into the plug-in while a group message's handler is inside a host call: the
 // operator adds a watched group through the window, and reads what was typed.
