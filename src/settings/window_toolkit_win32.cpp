@@ -106,9 +106,23 @@ struct OwnDispatch {
   OwnDispatch& operator=(const OwnDispatch&) = delete;
 };
 
-// Called inside a catch block of the window procedure.
+// The plug-in's turn for the work of a window message. A message sent from another thread is
+// handled while its sender waits for the answer; the plug-in sends to the window only while it holds
+// the turn, so that work is done on the holder's behalf and must not wait for the turn itself.
+class TurnForMessage {
+ public:
+  TurnForMessage() {
+    if (!InSendMessage()) turn_.emplace();
+  }
+
+ private:
+  std::optional<PluginTurn> turn_;
+};
+
+// Called inside a catch block of the window procedure. The report is a host call, made in the turn.
 void keepFailure() {
   if (ownDispatches == 0) {
+    const TurnForMessage turn;
     reportCurrentException();
   } else if (!keptFailure) {
     keptFailure = std::current_exception();
@@ -204,19 +218,6 @@ void runTimer(UINT_PTR id) {
   } mark{id};
   tick();
 }
-
-// The plug-in's turn for the work of a window message. A message sent from another thread is
-// handled while its sender waits for the answer; the plug-in sends to the window only while it holds
-// the turn, so that work is done on the holder's behalf and must not wait for the turn itself.
-class TurnForMessage {
- public:
-  TurnForMessage() {
-    if (!InSendMessage()) turn_.emplace();
-  }
-
- private:
-  std::optional<PluginTurn> turn_;
-};
 
 LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   try {
