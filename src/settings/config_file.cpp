@@ -8,14 +8,14 @@
 
 namespace taoke {
 
-std::string configFilePath() { return runDirectory() + "/淘客配置.ini"; }
+std::string configFilePath() { return runDirectoryFile("淘客配置.ini"); }
 
 std::string readConfigValue(std::string_view section, std::string_view key) {
   return readProfileString(configFilePath(), section, key);
 }
 
-void writeConfigValue(std::string_view section, std::string_view key, std::string_view value) {
-  writeProfileString(configFilePath(), section, key, value);
+ProfileWriteError writeConfigValue(std::string_view section, std::string_view key, std::string_view value) {
+  return writeProfileString(configFilePath(), section, key, value);
 }
 
 std::vector<std::string> splitConfigList(std::string_view list) { return splitText(list, "#"); }

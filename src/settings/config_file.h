@@ -6,16 +6,19 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/private_profile.h"
+
 namespace taoke {
 
-// The run directory followed by "/淘客配置.ini", built afresh for every read and write.
+// The run directory followed by "/淘客配置.ini", built afresh for every read and write, in the file
+// system's own encoding.
 std::string configFilePath();
 
 // The value, at most 10,239 bytes; "" when the file, section or key is missing.
 std::string readConfigValue(std::string_view section, std::string_view key);
 // Writes the key with the value into the section (an empty value keeps the key with nothing after
-// "="). Failures are not reported.
-void writeConfigValue(std::string_view section, std::string_view key, std::string_view value);
+// "="); a failed write leaves the file as it was and says why.
+ProfileWriteError writeConfigValue(std::string_view section, std::string_view key, std::string_view value);
 
 // Splits a "#"-terminated configuration list (a#b# and a#b both give a and b).
 std::vector<std::string> splitConfigList(std::string_view list);

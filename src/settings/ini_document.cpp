@@ -80,16 +80,25 @@ bool isBlank(std::string_view line) { return stripProfileSpace(line).empty(); }
 IniDocument IniDocument::parse(std::string_view fileBytes) {
   IniDocument document;
   document.utf8WithMark_ = startsWithText(fileBytes, kUtf8Mark);
-  document.lines_ = document.utf8WithMark_ ? splitLines(utf8ToGbk(fileBytes.substr(kUtf8Mark.size())))
-                                           : splitLines(fileBytes);
+  // CR and LF stand for themselves in UTF-8 too, so both encodings split the same way.
+  document.lines_ = splitLines(document.utf8WithMark_ ? fileBytes.substr(kUtf8Mark.size()) : fileBytes);
   return document;
+}
+
+std::string IniDocument::lineText(const std::string& line) const {
+  return utf8WithMark_ ? utf8ToGbk(line) : line;
+}
+
+std::string IniDocument::inFileEncoding(std::string_view text) const {
+  return utf8WithMark_ ? gbkToUtf8(text) : std::string(text);
 }
 
 std::optional<std::string> IniDocument::value(std::string_view section, std::string_view key) const {
   // Lines before the first header form the section with the empty name.
   bool inSection = section.empty();
   bool sectionSeen = inSection;
-  for (const std::string& line : lines_) {
+  for (const std::string& fileLine : lines_) {
+    const std::string line = lineText(fileLine);
     if (const auto name = sectionName(line)) {
       if (inSection) break;  // only the first section of that name counts
       inSection = !sectionSeen && equalsText(*name, section, true);
@@ -107,26 +116,32 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
   if (section.empty() || hasLineBreak(section) || containsText(section, "]") || hasLineBreak(key) ||
       containsText(key, "=") || startsWithText(key, "["))
     return false;
-  const std::string line = std::string(key) + "=" + std::string(storableValue(value));
+  const std::string_view stored = storableValue(value);
+  const auto keyLineOf = [&](std::string_view name) {
+    return inFileEncoding(std::string(name) + "=" + std::string(stored));
+  };
 
   std::optional<std::size_t> header;
   for (std::size_t i = 0; i < lines_.size() && !header; ++i) {
-    if (const auto name = sectionName(lines_[i]); name && equalsText(*name, section, true)) header = i;
+    const std::string line = lineText(lines_[i]);
+    if (const auto name = sectionName(line); name && equalsText(*name, section, true)) header = i;
   }
   if (!header) {
-    lines_.push_back("[" + std::string(section) + "]");
-    lines_.push_back(line);
+    lines_.push_back(inFileEncoding("[" + std::string(section) + "]"));
+    lines_.push_back(keyLineOf(key));
     return true;
   }
   std::size_t lastFilled = *header + 1;  // a new key goes after the last non-blank line of the section
-  for (std::size_t at = *header + 1; at < lines_.size() && !sectionName(lines_[at]); ++at) {
-    if (const auto entry = keyLine(lines_[at]); entry && equalsText(entry->name, key, true)) {
-      lines_[at] = line;
+  for (std::size_t at = *header + 1; at < lines_.size(); ++at) {
+    const std::string line = lineText(lines_[at]);
+    if (sectionName(line)) break;
+    if (const auto entry = keyLine(line); entry && equalsText(entry->name, key, true)) {
+      lines_[at] = keyLineOf(entry->name);
       return true;
     }
-    if (!isBlank(lines_[at])) lastFilled = at + 1;
+    if (!isBlank(line)) lastFilled = at + 1;
   }
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(lastFilled), line);
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(lastFilled), keyLineOf(key));
   return true;
 }
 
@@ -135,10 +150,9 @@ std::string_view IniDocument::storableValue(std::string_view value) {
 }
 
 std::string IniDocument::serialize() const {
-  std::string text;
-  for (const std::string& line : lines_) text += line + "\r\n";
-  if (utf8WithMark_) return std::string(kUtf8Mark) + gbkToUtf8(text);
-  return text;
+  std::string bytes(utf8WithMark_ ? kUtf8Mark : std::string_view());
+  for (const std::string& line : lines_) bytes += line + "\r\n";
+  return bytes;
 }
 
 }  // namespace taoke

@@ -14,8 +14,9 @@ namespace taoke {
 class IniDocument {
  public:
   // Splits the file's bytes into lines. LF, CRLF and a lone CR all end a line; a last line
-  // without a line end counts as a line. A UTF-8 byte-order mark is skipped and the rest of the
-  // text read as UTF-8, as Windows does; other files are read as GBK bytes.
+  // without a line end counts as a line. After a UTF-8 byte-order mark the lines are read as
+  // UTF-8, as Windows does; other files are read as GBK bytes. Lines keep the file's own bytes,
+  // so a line that no write touches goes back unchanged, also characters GBK cannot hold.
   static IniDocument parse(std::string_view fileBytes);
 
   // The value of the first key named `key` in the first section named `section` (names compare
@@ -23,9 +24,9 @@ class IniDocument {
   // matching pair of quotes (' or ") comes without them. Nothing when the section or key is missing.
   std::optional<std::string> value(std::string_view section, std::string_view key) const;
 
-  // Writes key=value into the section: replaces the first key line of that name in place, or
-  // appends the line after the last non-blank line of the section; a missing section is appended
-  // at the end. A line break in the value would write further lines into the file (and so other
+  // Writes key=value into the section: replaces the first key line of that name in place (the
+  // name keeps the file's spelling: APPKEY stays APPKEY when appkey is written), or appends the
+  // line after the last non-blank line of the section; a missing section is appended at the end. A line break in the value would write further lines into the file (and so other
   // keys or sections), so the value ends at its first line break, which is all a reader gets back.
   // Names that cannot be written as one header or key line (an empty section name, line breaks,
   // "]" in a section name, "=" in a key name or "[" at its start) change nothing; false then.
@@ -38,7 +39,11 @@ class IniDocument {
   std::string serialize() const;
 
  private:
-  std::vector<std::string> lines_;
+  // A line of the file as GBK text, and GBK text as the file's bytes.
+  std::string lineText(const std::string& line) const;
+  std::string inFileEncoding(std::string_view text) const;
+
+  std::vector<std::string> lines_;  // in the file's own encoding
   bool utf8WithMark_ = false;
 };
 

@@ -16,9 +16,6 @@ namespace taoke {
 
 namespace {
 
-// A configuration file is a few kilobytes; a file beyond this is not read, nor overwritten.
-constexpr ULONGLONG kMaxFileBytes = 4 * 1024 * 1024;
-
 // Texts the A functions would cut at a zero byte are not passed on at all.
 bool passable(std::string_view text) { return text.find('\0') == std::string_view::npos; }
 
@@ -30,16 +27,52 @@ std::string fullPath(std::string_view path) {
   return length == 0 || length >= sizeof buffer ? std::string() : std::string(buffer, length);
 }
 
-enum class FileState { missing, usable, unusable };
+ProfileWriteError errorOf(DWORD error) {
+  switch (error) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+      return ProfileWriteError::noPermission;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return ProfileWriteError::fileInUse;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ProfileWriteError::diskFull;
+    default:
+      return ProfileWriteError::failed;
+  }
+}
 
-// unusable: a directory, a file over the size limit, or a name the system cannot look at.
-FileState fileState(const std::string& fileName) {
+// Whether the file can be read and replaced: none when it is missing or usable.
+ProfileWriteError fileState(const std::string& fileName, bool& missing) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExA(fileName.c_str(), GetFileExInfoStandard, &data))
-    return GetLastError() == ERROR_FILE_NOT_FOUND ? FileState::missing : FileState::unusable;
-  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return FileState::unusable;
+  missing = false;
+  if (!GetFileAttributesExA(fileName.c_str(), GetFileExInfoStandard, &data)) {
+    const DWORD error = GetLastError();
+    missing = error == ERROR_FILE_NOT_FOUND;
+    return missing ? ProfileWriteError::none : errorOf(error);
+  }
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return ProfileWriteError::fileUnreadable;
   const ULONGLONG size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-  return size <= kMaxFileBytes ? FileState::usable : FileState::unusable;
+  return size <= kMaxProfileFileBytes ? ProfileWriteError::none : ProfileWriteError::fileTooLarge;
+}
+
+// The file behind the path: where the path is a symbolic link, the file it leads to, so that the
+// copy replaces that file and the link stays. The path itself when the system cannot tell.
+std::string fileBehindLinks(const std::string& fileName) {
+  const HANDLE file = CreateFileA(fileName.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return fileName;
+  char buffer[MAX_PATH + 8];
+  const DWORD length = GetFinalPathNameByHandleA(file, buffer, sizeof buffer, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  CloseHandle(file);
+  if (length == 0 || length >= sizeof buffer) return fileName;
+  std::string target(buffer, length);
+  // The answer is in the long form \\?\C:\..., which the A functions and the temporary-name
+  // function do not all take; a network path comes as \\?\UNC\server\...
+  if (startsWithText(target, "\\\\?\\UNC\\")) return "\\\\" + target.substr(8);
+  if (startsWithText(target, "\\\\?\\")) return target.substr(4);
+  return target;
 }
 
 // The folder part of an absolute path, without the final separator ("\" can be the second byte
@@ -67,7 +100,8 @@ void removeFile(const std::string& fileName) {
 std::string readProfileString(std::string_view path, std::string_view section, std::string_view key) {
   if (!passable(path) || !passable(section) || !passable(key)) return {};
   const std::string fileName = fullPath(path);
-  if (fileName.empty() || fileState(fileName) != FileState::usable) return {};
+  bool missing = false;
+  if (fileName.empty() || fileState(fileName, missing) != ProfileWriteError::none || missing) return {};
   std::string value(kProfileBufferBytes, '\0');
   const DWORD length = GetPrivateProfileStringA(std::string(section).c_str(), std::string(key).c_str(), "",
                                                 value.data(), static_cast<DWORD>(value.size()), fileName.c_str());
@@ -79,22 +113,26 @@ std::string readProfileString(std::string_view path, std::string_view section, s
 
 // The new content is written into a copy that takes the file's attributes, flushed to the disk,
 // and moved over the file in one step; any failure on the way removes the copy and leaves the file.
-void writeProfileString(std::string_view path, std::string_view section, std::string_view key,
-                        std::string_view value) {
-  if (!passable(path) || !passable(section) || !passable(key)) return;
-  const std::string fileName = fullPath(path);
-  if (fileName.empty()) return;
-  const FileState state = fileState(fileName);
-  if (state == FileState::unusable) return;
+ProfileWriteError writeProfileString(std::string_view path, std::string_view section, std::string_view key,
+                                     std::string_view value) {
+  if (!passable(path) || !passable(section) || !passable(key)) return ProfileWriteError::failed;
+  const std::string given = fullPath(path);
+  if (given.empty()) return ProfileWriteError::failed;
+  const std::string fileName = fileBehindLinks(given);
+  bool missing = false;
+  if (const ProfileWriteError state = fileState(fileName, missing); state != ProfileWriteError::none) return state;
   char temporary[MAX_PATH];
-  if (GetTempFileNameA(folderOf(fileName).c_str(), "ini", 0, temporary) == 0) return;
+  if (GetTempFileNameA(folderOf(fileName).c_str(), "ini", 0, temporary) == 0) return errorOf(GetLastError());
   const bool written =
-      (state == FileState::missing || CopyFileA(fileName.c_str(), temporary, FALSE)) &&
+      (missing || CopyFileA(fileName.c_str(), temporary, FALSE)) &&
       WritePrivateProfileStringA(std::string(section).c_str(), std::string(key).c_str(),
                                  std::string(IniDocument::storableValue(value)).c_str(), temporary) &&
-      flushToDisk(temporary);
-  if (!written || !MoveFileExA(temporary, fileName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    removeFile(temporary);
+      flushToDisk(temporary) &&
+      MoveFileExA(temporary, fileName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (written) return ProfileWriteError::none;
+  const DWORD error = GetLastError();
+  removeFile(temporary);
+  return errorOf(error);
 }
 
 }  // namespace taoke

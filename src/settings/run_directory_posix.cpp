@@ -1,5 +1,5 @@
 // The run directory on POSIX: the directory of the shared object that holds this code, as the
-// dynamic linker reports it.
+// dynamic linker reports it. File names are UTF-8 on disk.
 #include <dlfcn.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -15,9 +15,12 @@ std::string runDirectory() {
   char resolved[PATH_MAX];
   if (!::realpath(info.dli_fname, resolved)) return {};
   std::string path(resolved);
+  // "/" is never part of a character in the file system's bytes.
   const std::size_t slash = path.find_last_of('/');
   path.resize(slash == std::string::npos ? 0 : slash);
-  return utf8ToGbk(path);
+  return path;
 }
+
+std::string runDirectoryFile(std::string_view gbkName) { return runDirectory() + "/" + gbkToUtf8(gbkName); }
 
 }  // namespace taoke

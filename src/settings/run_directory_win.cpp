@@ -20,4 +20,7 @@ std::string runDirectory() {
   return separator <= 0 ? std::string() : path.substr(0, static_cast<std::size_t>(separator - 1));
 }
 
+// The A functions take GBK names as they are.
+std::string runDirectoryFile(std::string_view gbkName) { return runDirectory() + "/" + std::string(gbkName); }
+
 }  // namespace taoke

@@ -12,6 +12,7 @@
 #include "settings/settings_window.h"
 #include "settings/universal_api_check.h"
 #include "settings/window_toolkit.h"
+#include "util/gbk_text.h"
 #include "util/local_clock.h"
 
 namespace taoke {
@@ -49,8 +50,16 @@ void deleteWatchedGroup() {
     removeListItem(kWatchedGroups, static_cast<std::size_t>(selected));
 }
 
+// "#" ends an entry of the stored lists: a word holding one would load as two entries and shift
+// every later pair, so it is refused and the boxes keep it for the operator to change.
 void addReplacementPair() {
-  appendTableRow(kPairs, controlText("编辑框_被替换"), controlText("编辑框_替换为"));
+  const std::string word = controlText("编辑框_被替换");
+  const std::string replacement = controlText("编辑框_替换为");
+  if (containsText(word, "#") || containsText(replacement, "#")) {
+    showMessageBox("Tarnel转链", "替换关键词不能包含#号，未添加");
+    return;
+  }
+  appendTableRow(kPairs, word, replacement);
   saveReplacementPairs();
   setControlText("编辑框_被替换", "");
   setControlText("编辑框_替换为", "");

@@ -1,10 +1,13 @@
 #include "settings/settings_persistence.h"
 
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "settings/config_file.h"
 #include "settings/window_toolkit.h"
+#include "settings/working_settings.h"
 
 namespace taoke {
 
@@ -50,6 +53,45 @@ constexpr std::string_view kPairSection = "替换关键词";
 constexpr std::string_view kReplacedKey = "被替换";
 constexpr std::string_view kReplacementKey = "替换";
 
+std::string_view reasonOf(ProfileWriteError error) {
+  switch (error) {
+    case ProfileWriteError::fileTooLarge:
+      return "配置文件过大（超过4MB）";
+    case ProfileWriteError::fileUnreadable:
+      return "配置文件无法读取";
+    case ProfileWriteError::fileInUse:
+      return "配置文件被其他程序占用";
+    case ProfileWriteError::noPermission:
+      return "没有写入权限";
+    case ProfileWriteError::diskFull:
+      return "磁盘空间不足";
+    case ProfileWriteError::none:
+    case ProfileWriteError::failed:
+      break;
+  }
+  return "写入失败";
+}
+
+struct ConfigValue {
+  std::string_view section;
+  std::string_view key;
+  std::string value;
+};
+
+// Writes the values in order and stops at the first that cannot be written (a failed write leaves
+// the file as it was); the operator is told, in a message box and in the log, that the settings
+// were not saved and why.
+void writeOrReport(const std::vector<ConfigValue>& values) {
+  for (const ConfigValue& stored : values) {
+    const ProfileWriteError error = writeConfigValue(stored.section, stored.key, stored.value);
+    if (error == ProfileWriteError::none) continue;
+    const std::string text = "配置未保存：" + std::string(reasonOf(error));
+    appendLog(text + "\r\n");
+    showMessageBox("Tarnel转链", text);
+    return;
+  }
+}
+
 }  // namespace
 
 void loadSettings() {
@@ -69,15 +111,17 @@ void loadSettings() {
 }
 
 void saveSettings() {
+  std::vector<ConfigValue> values;
   for (const StoredText& stored : kStoredTexts)
-    writeConfigValue(stored.section, stored.key, controlText(stored.control));
+    values.push_back({stored.section, stored.key, controlText(stored.control)});
 
   // With no watched groups nothing is written, so the file keeps the groups it had.
-  const auto watched = listItems(kWatchedGroups);
-  if (watched.empty()) return;
-  std::string list;
-  for (const std::string& group : watched) list += group + "#";
-  writeConfigValue(kWatchedSection, kWatchedKey, list);
+  if (const auto watched = listItems(kWatchedGroups); !watched.empty()) {
+    std::string list;
+    for (const std::string& group : watched) list += group + "#";
+    values.push_back({kWatchedSection, kWatchedKey, list});
+  }
+  writeOrReport(values);
 }
 
 void saveReplacementPairs() {
@@ -89,8 +133,7 @@ void saveReplacementPairs() {
     replaced += word + "#";
     replacements += replacement + "#";
   }
-  writeConfigValue(kPairSection, kReplacedKey, replaced);
-  writeConfigValue(kPairSection, kReplacementKey, replacements);
+  writeOrReport({{kPairSection, kReplacedKey, replaced}, {kPairSection, kReplacementKey, replacements}});
 }
 
 }  // namespace taoke

@@ -2,11 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 
 #include "settings/ini_document.h"
 
 namespace taoke {
 namespace {
+
+// A UTF-8 line with characters GBK cannot hold: an emoji, Korean and a circled digit
+// ("备注=emoji 😀 한국어 ①").
+const std::string kBeyondGbkLine =
+    "\xE5\xA4\x87\xE6\xB3\xA8=emoji \xF0\x9F\x98\x80 \xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 \xE2\x91\xA0";
 
 struct ReadCase {
   const char* name;
@@ -15,6 +21,8 @@ struct ReadCase {
   std::string key;
   std::optional<std::string> expected;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class IniRead : public ::testing::TestWithParam<ReadCase> {};
 
@@ -49,6 +57,8 @@ struct WriteCase {
   std::string after;
 };
 
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+
 class IniWrite : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(IniWrite, EditsTheFile) {
@@ -77,7 +87,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "[s]\r\nk=one\r\n"},
         WriteCase{"ValueEndsAtALoneLineFeed", "", "s", "k", "one\ntwo", "[s]\r\nk=one\r\n"},
         WriteCase{"Utf8FileStaysUtf8", "\xEF\xBB\xBF[s]\r\n", "s", "k", "啊",
-                  "\xEF\xBB\xBF[s]\r\nk=\xE5\x95\x8A\r\n"}),
+                  "\xEF\xBB\xBF[s]\r\nk=\xE5\x95\x8A\r\n"},
+        // Lines that the write does not touch keep their bytes, also what GBK cannot hold.
+        WriteCase{"Utf8LinesBeyondGbkStayAsTheyWere", "\xEF\xBB\xBF[s]\r\n" + kBeyondGbkLine + "\r\nk=1\r\n", "s",
+                  "k", "2", "\xEF\xBB\xBF[s]\r\n" + kBeyondGbkLine + "\r\nk=2\r\n"},
+        WriteCase{"Utf8KeyAfterCharactersBeyondGbk", "\xEF\xBB\xBF[s]\r\n" + kBeyondGbkLine + "\r\n", "s", "k", "v",
+                  "\xEF\xBB\xBF[s]\r\n" + kBeyondGbkLine + "\r\nk=v\r\n"},
+        WriteCase{"KeyKeepsTheFilesSpelling", "[AppKey]\r\nAPPKEY=upper\r\n", "appkey", "appkey", "x",
+                  "[AppKey]\r\nAPPKEY=x\r\n"},
+        WriteCase{"Utf8KeyKeepsTheFilesSpelling", "\xEF\xBB\xBF[s]\r\nAppKey=1\r\n", "s", "APPKEY", "2",
+                  "\xEF\xBB\xBF[s]\r\nAppKey=2\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusedName {
@@ -85,6 +104,8 @@ struct RefusedName {
   std::string section;
   std::string key;
 };
+
+void PrintTo(const RefusedName& c, std::ostream* os) { *os << c.name; }
 
 class IniRefusedName : public ::testing::TestWithParam<RefusedName> {};
 

@@ -87,6 +87,22 @@ TEST_P(IniReference, WritesWhatWindowsReadsBack) {
   }
 }
 
+// The whole file as Windows left it: untouched lines byte for byte, also in a UTF-8 file with
+// characters GBK cannot hold, and a rewritten key spelled as the file spelled it.
+TEST_P(IniReference, WritesTheBytesWindowsWrites) {
+  // Wine rewrites the whole file from what it parsed and so drops blank lines, which this writer
+  // keeps; and here a value ends at its first line break (ini_document_test.cpp).
+  if (GetParam() == "edit_in_place" || GetParam() == "value_with_line_break")
+    GTEST_SKIP() << "differs from Wine's file on purpose";
+  const testing::TempDir dir;
+  const fs::path ours = dir.path() / "ours.ini";
+  const fs::path before = referenceDir() / (GetParam() + ".ini");
+  if (fs::exists(before)) fs::copy_file(before, ours);
+  for (const Step& step : stepsOf(GetParam()))
+    if (step.kind == "set") writeProfileString(ours.string(), step.section, step.key, step.value);
+  EXPECT_EQ(testing::readFile(ours), testing::readFile(referenceDir() / (GetParam() + ".wine.ini")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, IniReference, ::testing::ValuesIn(caseNames()),
                          [](const auto& info) { return info.param; });
 

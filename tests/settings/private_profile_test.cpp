@@ -19,13 +19,12 @@ TEST(PrivateProfile, MissingFileReadsEmptyAndAWriteCreatesIt) {
   EXPECT_EQ(testing::readFile(path), "[s]\r\nk=v\r\n");
 }
 
-// The plug-in's file name is GBK text; on disk it is the system's own name for those characters.
-TEST(PrivateProfile, GbkFileNameIsTheSystemsNameOfTheCharacters) {
+TEST(PrivateProfile, ChineseFileNameIsTheSystemsNameOfTheCharacters) {
   const testing::TempDir dir;
-  const std::string gbkPath = testing::gbkPathText(dir.path()) + "/淘客配置.ini";
-  writeProfileString(gbkPath, "s", "k", "v");
+  const std::string path = testing::fileSystemPathText(dir.path() / u8"淘客配置.ini");
+  EXPECT_EQ(writeProfileString(path, "s", "k", "v"), ProfileWriteError::none);
   EXPECT_TRUE(fs::exists(dir.path() / fs::path(u8"淘客配置.ini")));
-  EXPECT_EQ(readProfileString(gbkPath, "s", "k"), "v");
+  EXPECT_EQ(readProfileString(path, "s", "k"), "v");
 }
 
 TEST(PrivateProfile, AWriteLeavesNoTemporaryFileBehind) {
@@ -43,13 +42,14 @@ TEST(PrivateProfile, OversizedFileIsLeftAlone) {
   const std::string huge = "[s]\r\nk=1\r\n" + std::string(5 * 1024 * 1024, 'x');
   testing::writeFile(path, huge);
   EXPECT_EQ(readProfileString(path.string(), "s", "k"), "");
-  writeProfileString(path.string(), "s", "k", "2");
+  EXPECT_EQ(writeProfileString(path.string(), "s", "k", "2"), ProfileWriteError::fileTooLarge);
   EXPECT_EQ(fs::file_size(path), huge.size());
 }
 
-TEST(PrivateProfile, DirectoryInPlaceOfTheFileReadsEmpty) {
+TEST(PrivateProfile, DirectoryInPlaceOfTheFileReadsEmptyAndIsNotWritten) {
   const testing::TempDir dir;
   EXPECT_EQ(readProfileString(dir.path().string(), "s", "k"), "");
+  EXPECT_EQ(writeProfileString(dir.path().string(), "s", "k", "v"), ProfileWriteError::fileUnreadable);
 }
 
 class PrivateProfileLineBreak : public ::testing::TestWithParam<std::string> {};

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "settings/run_directory.h"
-#include "util/charset.h"
+#include "test_files.h"
 
 namespace taoke {
 namespace {
@@ -17,9 +17,12 @@ TEST(RunDirectory, IsTheFolderOfTheModuleWithoutATrailingSeparator) {
   ASSERT_FALSE(directory.empty());
   EXPECT_NE(directory.back(), '/');
   EXPECT_NE(directory.back(), '\\');
-  const std::string utf8 = gbkToUtf8(directory);
-  EXPECT_TRUE(fs::equivalent(fs::path(std::u8string(utf8.begin(), utf8.end())), fs::current_path() / "tests"))
-      << utf8;
+  EXPECT_TRUE(fs::equivalent(testing::pathOfFileSystemText(directory), fs::current_path() / "tests")) << directory;
+}
+
+TEST(RunDirectory, FileNamesAreTheSystemsNamesOfTheirCharacters) {
+  EXPECT_EQ(testing::pathOfFileSystemText(runDirectoryFile("淘客配置.ini")),
+            testing::pathOfFileSystemText(runDirectory()) / u8"淘客配置.ini");
 }
 
 }  // namespace

@@ -141,6 +141,19 @@ TEST_F(SettingsWindow, SavingTwiceWritesTheSameFileWithOneLinePerKey) {
   EXPECT_EQ(host.uiGetText("列表框_监控群"), "555");
 }
 
+// The run directory's name is used as the file system's bytes, not through GBK.
+TEST_F(SettingsWindow, RunDirectoryNamedBeyondGbkHoldsTheFile) {
+  const std::u8string emoji = u8"😀";
+  ASSERT_NE(runDirectory.filename().u8string().find(emoji), std::u8string::npos);
+  host.uiSetText("编辑框_小尾巴", "尾巴");
+  host.uiClick("按钮_保存");
+  EXPECT_NE(config().find("[小尾巴]\r\n附加小尾巴=尾巴\r\n"), std::string::npos);
+  host.uiSetText("编辑框_小尾巴", "");
+  host.uiClick("按钮_载入");
+  EXPECT_EQ(host.uiGetText("编辑框_小尾巴"), "尾巴");
+  EXPECT_THAT(host.uiTakeMessageBoxes(), IsEmpty());
+}
+
 TEST_F(SettingsWindow, SavingWithoutWatchedGroupsKeepsTheStoredOnes) {
   writeConfig("[监控群]\r\n监控群号=333#444#\r\n");
   host.uiClick("按钮_保存");

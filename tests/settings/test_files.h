@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <random>
 #include <string>
 
+#include "settings/private_profile.h"
 #include "util/charset.h"
 
 namespace taoke::testing {
@@ -32,10 +34,24 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// The path as the plug-in's GBK text.
-inline std::string gbkPathText(const std::filesystem::path& path) {
+// The path in the file system's own encoding, as the plug-in names files: the bytes of the names
+// on POSIX, GBK text on Windows; and back.
+inline std::string fileSystemPathText(const std::filesystem::path& path) {
+#ifdef _WIN32
   const std::u8string utf8 = path.u8string();
   return utf8ToGbk(std::string(utf8.begin(), utf8.end()));
+#else
+  return path.string();
+#endif
+}
+
+inline std::filesystem::path pathOfFileSystemText(const std::string& text) {
+#ifdef _WIN32
+  const std::string utf8 = gbkToUtf8(text);
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+#else
+  return std::filesystem::path(text);
+#endif
 }
 
 inline std::string readFile(const std::filesystem::path& path) {
@@ -48,3 +64,14 @@ inline void writeFile(const std::filesystem::path& path, const std::string& byte
 }
 
 }  // namespace taoke::testing
+
+namespace taoke {
+
+// Failure messages name the reason.
+inline void PrintTo(ProfileWriteError error, std::ostream* out) {
+  constexpr const char* kNames[] = {"none", "fileTooLarge", "fileUnreadable", "fileInUse",
+                                    "noPermission", "diskFull", "failed"};
+  *out << kNames[static_cast<int>(error)];
+}
+
+}  // namespace taoke

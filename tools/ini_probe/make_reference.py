@@ -61,6 +61,10 @@ CASES = {
                        [(b"", b"top"), (b"sec", b"key"), (b"SEC", b"KEY"), (b"sec", b"q1"), (b"sec", b"q2"),
                         (b"sec", b"q3"), (b"sec", b"q4"), (b"sec", b"q5"), (b"sec", b"q6"), (b"sec", b"novalue"),
                         (b"sec", b""), (b"sec", b"after"), (b"sec2", b"after")], []),
+    # Characters GBK cannot hold in a UTF-8 file: Windows keeps the lines it does not write byte
+    # for byte.
+    "utf8_beyond_gbk": (b"\xef\xbb\xbf" + "[备注]\r\n备注=emoji 😀 한국어 ①\r\n[AppKey]\r\nAPPKEY=old\r\n".encode("utf-8"),
+                        keys([("appkey", "appkey")]), [(gbk("appkey"), gbk("appkey"), gbk("新"))]),
     "case_folding": (gbk("[AppKey]\r\nAPPKEY=upper\r\n[万能APPKEY]\r\nAppkey=wan\r\n"),
                      keys([("appkey", "appkey"), ("APPKEY", "appKey"), ("万能appkey", "appkey")]),
                      [(gbk("appKEY"), gbk("appkey"), gbk("replaced")), (gbk("万能appkey"), gbk("APPKEY"), gbk(""))]),

@@ -1,0 +1,94 @@
+// The buttons that write the configuration file, in process: the file beside this test program.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+
+#include "settings/config_file.h"
+#include "settings/settings_buttons.h"
+#include "settings/settings_window.h"
+#include "settings/window_driver.h"
+#include "settings/window_toolkit.h"
+#include "settings/working_settings.h"
+#include "test_files.h"
+#include "util/gbk_text.h"
+
+namespace taoke {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StoringButtons : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::remove(configFile);
+    openSettingsWindow();
+  }
+  void TearDown() override {
+    closeSettingsWindow();
+    fs::remove(configFile);
+  }
+
+  const fs::path configFile = testing::pathOfFileSystemText(configFilePath());
+  const DrivenByCaller driven;  // a message box is closed with OK as soon as it appears
+};
+
+struct HashPair {
+  const char* name;
+  const char* word;
+  const char* replacement;
+};
+
+void PrintTo(const HashPair& c, std::ostream* os) { *os << c.name; }
+
+class AddPairWithHash : public StoringButtons, public ::testing::WithParamInterface<HashPair> {};
+
+// "#" ends an entry of the stored lists: such a pair would load as two and shift every later pair.
+TEST_P(AddPairWithHash, IsRefusedWithAMessageAndTheBoxesKeepIt) {
+  appendTableRow("超级列表框_替换关键词", "旧", "新");
+  setControlText("编辑框_被替换", GetParam().word);
+  setControlText("编辑框_替换为", GetParam().replacement);
+  clickButton("按钮_替换关键词添加");
+  EXPECT_EQ(takeMessageBoxes(), "Tarnel转链\t替换关键词不能包含#号，未添加\r\n");
+  EXPECT_EQ(tableRows("超级列表框_替换关键词").size(), 1u);
+  EXPECT_FALSE(fs::exists(configFile));
+  EXPECT_EQ(controlText("编辑框_被替换"), GetParam().word);
+  EXPECT_EQ(controlText("编辑框_替换为"), GetParam().replacement);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, AddPairWithHash,
+                         ::testing::Values(HashPair{"InTheWord", "红包#返利", "优惠"},
+                                           HashPair{"InTheReplacement", "红包", "优惠#"},
+                                           HashPair{"AloneInBoth", "#", "#"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct StoringButton {
+  const char* name;
+  const char* button;
+};
+
+void PrintTo(const StoringButton& c, std::ostream* os) { *os << c.name; }
+
+class UnwritableSave : public StoringButtons, public ::testing::WithParamInterface<StoringButton> {};
+
+// A file over the size limit is neither read nor replaced: the operator is told in a message box
+// and in the log that the settings were not saved, and why; the file stays as it was.
+TEST_P(UnwritableSave, IsReportedAndKeepsTheFile) {
+  const std::string huge = "[小尾巴]\r\n附加小尾巴=old\r\n" + std::string(5 * 1024 * 1024, ';');
+  testing::writeFile(configFile, huge);
+  setControlText("编辑框_小尾巴", "new");
+  setControlText("编辑框_被替换", "a");
+  clickButton(GetParam().button);
+  const std::string report = "配置未保存：配置文件过大（超过4MB）";
+  EXPECT_EQ(takeMessageBoxes(), "Tarnel转链\t" + report + "\r\n");
+  EXPECT_TRUE(endsWithText(readText("编辑框_日志"), report + "\r\n")) << readText("编辑框_日志");
+  EXPECT_EQ(fs::file_size(configFile), huge.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, UnwritableSave,
+                         ::testing::Values(StoringButton{"Save", "按钮_保存"},
+                                           StoringButton{"AddPair", "按钮_替换关键词添加"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace taoke
