@@ -127,11 +127,18 @@ ProfileWriteError writeProfileString(std::string_view path, std::string_view sec
       (missing || CopyFileA(fileName.c_str(), temporary, FALSE)) &&
       WritePrivateProfileStringA(std::string(section).c_str(), std::string(key).c_str(),
                                  std::string(IniDocument::storableValue(value)).c_str(), temporary) &&
-      flushToDisk(temporary) &&
-      MoveFileExA(temporary, fileName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  if (written) return ProfileWriteError::none;
+      flushToDisk(temporary);
+  if (written && MoveFileExA(temporary, fileName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return ProfileWriteError::none;
   const DWORD error = GetLastError();
   removeFile(temporary);
+  // The folder took the temporary file, so a move it refuses is held up by the file itself: marked
+  // read-only, or open in a program that does not let it be replaced.
+  if (written && error == ERROR_ACCESS_DENIED) {
+    const DWORD attributes = GetFileAttributesA(fileName.c_str());
+    const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+    return readOnly ? ProfileWriteError::noPermission : ProfileWriteError::fileInUse;
+  }
   return errorOf(error);
 }
 
