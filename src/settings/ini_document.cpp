@@ -80,33 +80,39 @@ bool isBlank(std::string_view line) { return stripProfileSpace(line).empty(); }
 IniDocument IniDocument::parse(std::string_view fileBytes) {
   IniDocument document;
   document.utf8WithMark_ = startsWithText(fileBytes, kUtf8Mark);
-  // CR and LF stand for themselves in UTF-8 too, so both encodings split the same way.
-  document.lines_ = splitLines(document.utf8WithMark_ ? fileBytes.substr(kUtf8Mark.size()) : fileBytes);
+  if (!document.utf8WithMark_) {
+    for (std::string& line : splitLines(fileBytes)) document.lines_.push_back({line, std::move(line)});
+    return document;
+  }
+  // CR and LF stand for themselves in UTF-8 too, so the bytes and their GBK text split alike;
+  // unless a zero byte ended the text or a broken sequence took a line end, then line by line.
+  const std::string_view body = fileBytes.substr(kUtf8Mark.size());
+  std::vector<std::string> bytes = splitLines(body);
+  std::vector<std::string> texts = splitLines(utf8ToGbk(body));
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    std::string text = texts.size() == bytes.size() ? std::move(texts[i]) : utf8ToGbk(bytes[i]);
+    document.lines_.push_back({std::move(bytes[i]), std::move(text)});
+  }
   return document;
 }
 
-std::string IniDocument::lineText(const std::string& line) const {
-  return utf8WithMark_ ? utf8ToGbk(line) : line;
-}
-
-std::string IniDocument::inFileEncoding(std::string_view text) const {
-  return utf8WithMark_ ? gbkToUtf8(text) : std::string(text);
+IniDocument::Line IniDocument::lineOf(std::string text) const {
+  return {utf8WithMark_ ? gbkToUtf8(text) : text, text};
 }
 
 std::optional<std::string> IniDocument::value(std::string_view section, std::string_view key) const {
   // Lines before the first header form the section with the empty name.
   bool inSection = section.empty();
   bool sectionSeen = inSection;
-  for (const std::string& fileLine : lines_) {
-    const std::string line = lineText(fileLine);
-    if (const auto name = sectionName(line)) {
+  for (const Line& line : lines_) {
+    if (const auto name = sectionName(line.text)) {
       if (inSection) break;  // only the first section of that name counts
       inSection = !sectionSeen && equalsText(*name, section, true);
       sectionSeen = sectionSeen || inSection;
       continue;
     }
     if (!inSection) continue;
-    if (const auto entry = keyLine(line); entry && equalsText(entry->name, key, true))
+    if (const auto entry = keyLine(line.text); entry && equalsText(entry->name, key, true))
       return std::string(withoutQuotes(entry->value));
   }
   return std::nullopt;
@@ -117,29 +123,24 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
       containsText(key, "=") || startsWithText(key, "["))
     return false;
   const std::string_view stored = storableValue(value);
-  const auto keyLineOf = [&](std::string_view name) {
-    return inFileEncoding(std::string(name) + "=" + std::string(stored));
-  };
+  const auto keyLineOf = [&](std::string_view name) { return lineOf(std::string(name) + "=" + std::string(stored)); };
 
   std::optional<std::size_t> header;
   for (std::size_t i = 0; i < lines_.size() && !header; ++i) {
-    const std::string line = lineText(lines_[i]);
-    if (const auto name = sectionName(line); name && equalsText(*name, section, true)) header = i;
+    if (const auto name = sectionName(lines_[i].text); name && equalsText(*name, section, true)) header = i;
   }
   if (!header) {
-    lines_.push_back(inFileEncoding("[" + std::string(section) + "]"));
+    lines_.push_back(lineOf("[" + std::string(section) + "]"));
     lines_.push_back(keyLineOf(key));
     return true;
   }
   std::size_t lastFilled = *header + 1;  // a new key goes after the last non-blank line of the section
-  for (std::size_t at = *header + 1; at < lines_.size(); ++at) {
-    const std::string line = lineText(lines_[at]);
-    if (sectionName(line)) break;
-    if (const auto entry = keyLine(line); entry && equalsText(entry->name, key, true)) {
+  for (std::size_t at = *header + 1; at < lines_.size() && !sectionName(lines_[at].text); ++at) {
+    if (const auto entry = keyLine(lines_[at].text); entry && equalsText(entry->name, key, true)) {
       lines_[at] = keyLineOf(entry->name);
       return true;
     }
-    if (!isBlank(line)) lastFilled = at + 1;
+    if (!isBlank(lines_[at].text)) lastFilled = at + 1;
   }
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(lastFilled), keyLineOf(key));
   return true;
@@ -151,7 +152,7 @@ std::string_view IniDocument::storableValue(std::string_view value) {
 
 std::string IniDocument::serialize() const {
   std::string bytes(utf8WithMark_ ? kUtf8Mark : std::string_view());
-  for (const std::string& line : lines_) bytes += line + "\r\n";
+  for (const Line& line : lines_) bytes += line.bytes + "\r\n";
   return bytes;
 }
 

@@ -39,11 +39,14 @@ class IniDocument {
   std::string serialize() const;
 
  private:
-  // A line of the file as GBK text, and GBK text as the file's bytes.
-  std::string lineText(const std::string& line) const;
-  std::string inFileEncoding(std::string_view text) const;
+  struct Line {
+    std::string bytes;  // in the file's own encoding
+    std::string text;   // as GBK text
+  };
+  // A line written by this document.
+  Line lineOf(std::string text) const;
 
-  std::vector<std::string> lines_;  // in the file's own encoding
+  std::vector<Line> lines_;
   bool utf8WithMark_ = false;
 };
 
