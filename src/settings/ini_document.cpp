@@ -123,7 +123,9 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
       containsText(key, "=") || startsWithText(key, "["))
     return false;
   const std::string_view stored = storableValue(value);
-  const auto keyLineOf = [&](std::string_view name) { return lineOf(std::string(name) + "=" + std::string(stored)); };
+  const auto keyLineOf = [&](std::string_view name) {
+    return lineOf(std::string(name) + "=" + std::string(stored));
+  };
 
   std::optional<std::size_t> header;
   for (std::size_t i = 0; i < lines_.size() && !header; ++i) {

@@ -26,8 +26,9 @@ class IniDocument {
 
   // Writes key=value into the section: replaces the first key line of that name in place (the
   // name keeps the file's spelling: APPKEY stays APPKEY when appkey is written), or appends the
-  // line after the last non-blank line of the section; a missing section is appended at the end. A line break in the value would write further lines into the file (and so other
-  // keys or sections), so the value ends at its first line break, which is all a reader gets back.
+  // line after the last non-blank line of the section; a missing section is appended at the end.
+  // A line break in the value would write further lines into the file (and so other keys or
+  // sections), so the value ends at its first line break, which is all a reader gets back.
   // Names that cannot be written as one header or key line (an empty section name, line breaks,
   // "]" in a section name, "=" in a key name or "[" at its start) change nothing; false then.
   bool set(std::string_view section, std::string_view key, std::string_view value);
