@@ -154,6 +154,19 @@ TEST_F(SettingsWindow, RunDirectoryNamedBeyondGbkHoldsTheFile) {
   EXPECT_THAT(host.uiTakeMessageBoxes(), IsEmpty());
 }
 
+// A file over 4 MB loads as empty settings; saving over it would lose what it holds, so the save
+// writes nothing and tells the operator.
+TEST_F(SettingsWindow, ASaveThatCannotBeWrittenIsReportedAndKeepsTheFile) {
+  const std::string huge = "[小尾巴]\r\n附加小尾巴=old\r\n" + std::string(5 * 1024 * 1024, ';');
+  writeConfig(huge);
+  host.uiClick("按钮_载入");
+  EXPECT_EQ(host.uiGetText("编辑框_小尾巴"), "");
+  host.uiClick("按钮_保存");
+  EXPECT_THAT(host.uiTakeMessageBoxes(), ElementsAre("Tarnel转链\t配置未保存：配置文件过大（超过4MB）"));
+  EXPECT_TRUE(host.uiGetText("编辑框_日志").ends_with("配置未保存：配置文件过大（超过4MB）\r\n"));
+  EXPECT_EQ(config(), huge);
+}
+
 TEST_F(SettingsWindow, SavingWithoutWatchedGroupsKeepsTheStoredOnes) {
   writeConfig("[监控群]\r\n监控群号=333#444#\r\n");
   host.uiClick("按钮_保存");
