@@ -8,6 +8,9 @@ namespace {
 
 using enum ControlKind;
 
+// An edit box taller than this holds several lines.
+constexpr int kOneLineEditHeight = 24;
+
 constexpr WindowDesc kWindow{"Velkora", {50, 50, 848, 489}};
 
 // Places are in the window's client area; a tab page's controls lie in its tab area's display
@@ -139,6 +142,10 @@ const ControlDesc* findControl(std::string_view name) {
   for (const ControlDesc& control : kControls)
     if (control.name == name) return &control;
   return nullptr;
+}
+
+bool isMultilineEdit(const ControlDesc& control) {
+  return control.kind == Edit && control.place.height > kOneLineEditHeight;
 }
 
 }  // namespace taoke

@@ -42,4 +42,7 @@ std::span<const ControlDesc> settingsControls();
 // The control of that name, or null. Unnamed labels are never found.
 const ControlDesc* findControl(std::string_view name);
 
+// Whether an edit box holds several lines (wraps them and scrolls): one taller than a line is.
+bool isMultilineEdit(const ControlDesc& control);
+
 }  // namespace taoke

@@ -3,7 +3,8 @@
 // guard and in the plug-in's turn, so no exception reaches the caller and calls from several threads
 // take turns with each other and with the events; clicks and waits run handlers and timers as a
 // driven caller, so a message box shown meanwhile is recorded and closed at once. A returned text
-// stays valid until the next ui call on the same thread.
+// stays valid until the next ui call on the same thread. uiDescribe's text is UTF-8 JSON; every
+// other text is GBK.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "plugin/export_guard.h"
 #include "settings/settings_controls.h"
 #include "settings/settings_window.h"
+#include "settings/window_description.h"
 #include "settings/window_driver.h"
 #include "settings/window_toolkit.h"
 #include "util/gbk_text.h"
@@ -130,4 +132,10 @@ TAOKE_EXPORT std::int32_t TAOKE_CALL uiClose() {
     taoke::closeSettingsWindow();
     return taoke::kDone;
   }, taoke::kNotDone);
+}
+
+// The window's layout needs no open window: a console draws it before the first event.
+TAOKE_EXPORT const char* TAOKE_CALL uiDescribe() {
+  return guardExportInTurn([] { return taoke::handOut(taoke::describeSettingsWindow()); },
+                     static_cast<const char*>("{}"));
 }

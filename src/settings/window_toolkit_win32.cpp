@@ -40,8 +40,6 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"TaokeSettingsWindow";
 // A child window's id is its control's index in the table plus this.
 constexpr int kFirstControlId = 100;
-// An edit box taller than this holds several lines, wraps them and scrolls.
-constexpr int kOneLineEditHeight = 24;
 // Edit boxes take as much text as the system allows instead of its default 30,000 characters: a
 // busy day's log is far longer.
 constexpr WPARAM kEditTextLimit = 0x7FFFFFFE;
@@ -303,7 +301,7 @@ ChildClass childClassOf(const ControlDesc& desc) {
     case ControlKind::Label:
       return {L"STATIC", SS_LEFT | SS_NOPREFIX, 0};
     case ControlKind::Edit:
-      if (desc.place.height > kOneLineEditHeight)
+      if (isMultilineEdit(desc))
         return {L"EDIT", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, WS_EX_CLIENTEDGE};
       return {L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
     case ControlKind::Check:

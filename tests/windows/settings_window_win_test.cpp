@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <string>
@@ -28,6 +29,7 @@ std::int32_t __stdcall uiClick(const char* button);
 std::int32_t __stdcall uiPump(std::int32_t milliseconds);
 const char* __stdcall uiTakeMessageBoxes();
 std::int32_t __stdcall uiClose();
+const char* __stdcall uiDescribe();
 }
 
 namespace taoke {
@@ -139,13 +141,20 @@ TEST_F(Win32SettingsWindow, EveryControlHasItsClassTextAndPlaceFromTheTable) {
   }
 }
 
-// Boxes taller than a line wrap and scroll; none stops at the system's default 30,000 characters.
-TEST_F(Win32SettingsWindow, BigEditBoxesScrollAndNoEditBoxHasTheDefaultLimit) {
+// Boxes taller than a line wrap and scroll, and uiDescribe calls exactly these multi-line, so a
+// window drawn from the description has the same boxes; none stops at the system's default 30,000
+// characters.
+TEST_F(Win32SettingsWindow, BigEditBoxesScrollAsDescribedAndNoEditBoxHasTheDefaultLimit) {
+  const nlohmann::json described = nlohmann::json::parse(uiDescribe())["controls"];
+  ASSERT_EQ(described.size(), settingsControls().size());
+  std::size_t index = 0;
   for (const ControlDesc& control : settingsControls()) {
+    const nlohmann::json& description = described[index++];
     if (control.kind != ControlKind::Edit) continue;
     const HWND edit = settingsControlWindow(control);
     const LONG style = GetWindowLongW(edit, GWL_STYLE);
     const bool big = control.place.height > 24;
+    EXPECT_EQ(description["multiline"], big) << control.name;
     EXPECT_EQ((style & ES_MULTILINE) != 0, big) << control.name;
     EXPECT_EQ((style & WS_VSCROLL) != 0, big) << control.name;
     EXPECT_GE(static_cast<std::size_t>(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0)), 64u * 1024u * 1024u)

@@ -49,6 +49,7 @@ const CommandHelp kCommands[] = {
     {"log", "prints the whole log box"},
     {"isopen", "tells whether the window is open"},
     {"close", "closes the window"},
+    {"describe", "prints the window as data (UTF-8 JSON: every control's kind, text, place and parent)"},
     {"wait MS", "lets MS milliseconds pass while the window's timers run"},
     {"", "Console"},
     {"echo TEXT", "prints the text"},
@@ -305,6 +306,10 @@ void Console::runCommand(const std::string& command, const std::string& line) {
   } else if (command == "close") {
     const int32_t closed = ui<UiState>("uiClose")();
     if (exact_) out_ << "= " << closed << "\n";
+  } else if (command == "describe") {
+    const char* found = ui<UiTexts>("uiDescribe")();
+    const std::string description = found ? found : "";
+    out_ << (exact_ ? "= " + quoteText(description) : description) << "\n";
   } else if (command == "wait") {
     pump(requireNumber(w, 1, "MS"));
   } else if (command == "echo") {

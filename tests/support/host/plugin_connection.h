@@ -51,6 +51,7 @@ class PluginConnection {
   virtual std::int32_t uiPump(std::int32_t milliseconds) = 0;
   virtual std::string uiTakeMessageBoxes() = 0;
   virtual std::int32_t uiClose() = 0;
+  virtual std::string uiDescribe() = 0;
 };
 
 // The plug-in and libTNOffer.so of `buildDirectory`, loaded once per process.

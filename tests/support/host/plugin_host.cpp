@@ -231,4 +231,6 @@ std::vector<std::string> PluginHost::uiTakeMessageBoxes() {
 
 std::int32_t PluginHost::uiClose() { return connection_->uiClose(); }
 
+std::string PluginHost::uiDescribe() { return connection_->uiDescribe(); }
+
 }  // namespace taoke::testing

@@ -110,6 +110,8 @@ class PluginHost {
   // Message boxes shown since the last take, each "title\ttext".
   std::vector<std::string> uiTakeMessageBoxes();
   std::int32_t uiClose();
+  // The window as data: UTF-8 JSON.
+  std::string uiDescribe();
 
   // Where the libraries are loaded from: TAOKE_BUILD_DIR, else the current directory.
   static std::string buildDirectory();

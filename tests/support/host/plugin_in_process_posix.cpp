@@ -85,6 +85,10 @@ class InProcessPlugin : public PluginConnection {
     return boxes ? boxes : "";
   }
   std::int32_t uiClose() override { return plugin<int32_t(TAOKE_CALL*)()>("uiClose")(); }
+  std::string uiDescribe() override {
+    const char* description = plugin<const char*(TAOKE_CALL*)()>("uiDescribe")();
+    return description ? description : "";
+  }
 
  private:
   template <class Function>

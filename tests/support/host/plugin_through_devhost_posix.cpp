@@ -148,6 +148,7 @@ class DevhostPlugin : public PluginConnection {
     return boxes;
   }
   std::int32_t uiClose() override { return number(command("close")); }
+  std::string uiDescribe() override { return unquoteText(command("describe").value); }
 
  private:
   // Runs one command: its value, with the host calls and message boxes it printed kept.
