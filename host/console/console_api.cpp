@@ -89,7 +89,8 @@ ApiAnswer ConsoleApi::act(std::string_view actionName, std::string_view body) {
   });
   if (!ran) return error(503, "the host is stopping");
   if (result != 0) return error(409, "the settings window is not open");
-  return {200, Json{{"ok", true}}};
+  // The version that holds the action's outcome: a console ignores older news of the control.
+  return {200, Json{{"ok", true}, {"version", state_.version()}}};
 }
 
 ApiAnswer ConsoleApi::status() {

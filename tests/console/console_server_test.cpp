@@ -280,7 +280,7 @@ TEST_P(ConsoleActionTest, ReachesThePluginBeforeTheAnswer) {
   EXPECT_EQ(answer.status, GetParam().status) << answer.body;
   const Json body = Json::parse(answer.body);
   if (GetParam().status == 200) {
-    EXPECT_EQ(body, Json({{"ok", true}}));
+    EXPECT_EQ(body["ok"], true);
   } else {
     EXPECT_TRUE(body["error"].is_string());
   }

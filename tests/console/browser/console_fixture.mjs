@@ -1,0 +1,146 @@
+// What the browser tests stand on: the console served with the real plug-in by console_test_host
+// (in a run directory of its own, so the configuration file is the test's), the stand-in services
+// the conversions reach, and Debian's chromium with a fresh profile. Everything started here is
+// ended by stop(), also when a test fails.
+import { spawn } from "node:child_process";
+import { randomBytes } from "node:crypto";
+import { copyFileSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import puppeteer from "puppeteer-core";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const sourceDir = path.resolve(here, "../../..");
+export const buildDir = process.env.TAOKE_BUILD_DIR || path.join(sourceDir, "build");
+
+const kChromium = process.env.TAOKE_CHROMIUM || "/usr/bin/chromium";
+
+// A child process whose output lines are kept and can be waited for.
+function startProcess(program, args, options) {
+  const child = spawn(program, args, Object.assign({ stdio: ["pipe", "pipe", "pipe"] }, options));
+  const lines = [];
+  const waiters = [];
+  let rest = "";
+  child.stdout.setEncoding("utf8");
+  child.stdout.on("data", (chunk) => {
+    rest += chunk;
+    let end;
+    while ((end = rest.indexOf("\n")) >= 0) {
+      lines.push(rest.slice(0, end));
+      rest = rest.slice(end + 1);
+    }
+    for (const waiter of [...waiters]) waiter();
+  });
+  child.stderr.on("data", (chunk) => process.stderr.write(chunk));
+  const exited = new Promise((resolve) => child.on("exit", resolve));
+  return {
+    child,
+    lines,
+    exited,
+    // The first line from `from` on that matches, within `ms`.
+    waitForLine(pattern, ms = 5000, from = 0) {
+      return new Promise((resolve, reject) => {
+        const look = () => {
+          const found = lines.slice(from).find((line) => pattern.test(line));
+          if (found === undefined) return false;
+          waiters.splice(waiters.indexOf(look), 1);
+          clearTimeout(timer);
+          resolve(found);
+          return true;
+        };
+        const timer = setTimeout(() => {
+          waiters.splice(waiters.indexOf(look), 1);
+          reject(new Error(`no line matching ${pattern} within ${ms} ms; got:\n${lines.join("\n")}`));
+        }, ms);
+        waiters.push(look);
+        look();
+      });
+    },
+    async stop() {
+      if (child.exitCode === null && child.signalCode === null) child.kill("SIGTERM");
+      await exited;
+    },
+  };
+}
+
+// The stand-in services of the converters (tools/standins), reached through TAOKE_CONNECT_TO.
+export async function startStandins() {
+  const standins = startProcess("python3", [path.join(sourceDir, "tools/standins/standins.py")], {});
+  const ready = JSON.parse(await standins.waitForLine(/^\{/, 20000));
+  return { connectTo: ready.connect_to, stop: () => standins.stop() };
+}
+
+// The console with the real plug-in. `environment` is added to the host's.
+export async function startConsole(environment = {}) {
+  const runDir = mkdtempSync(path.join(tmpdir(), "taoke_console_"));
+  copyFileSync(path.join(buildDir, "libtaoke.so"), path.join(runDir, "libtaoke.so"));
+  const token = randomBytes(16).toString("hex");
+  const host = startProcess(
+    path.join(buildDir, "tests/console_test_host"),
+    ["--plugin", path.join(runDir, "libtaoke.so"), "--token", token],
+    { env: Object.assign({}, process.env, environment), cwd: runDir },
+  );
+  const url = (await host.waitForLine(/^console: /, 20000)).slice("console: ".length);
+  let commands = 0;
+  return {
+    url,
+    token,
+    runDir,
+    host,
+    // One command of console_test_host, answered by "ok".
+    async command(line) {
+      const from = host.lines.length;
+      host.child.stdin.write(line + "\n");
+      commands += 1;
+      const answer = await host.waitForLine(/^(ok|error: .*)$/, 10000, from);
+      if (answer !== "ok") throw new Error(line + ": " + answer);
+    },
+    configFile() {
+      return readFileSync(path.join(runDir, "淘客配置.ini"));
+    },
+    async stop() {
+      host.child.stdin.end();
+      await host.stop();
+      rmSync(runDir, { recursive: true, force: true });
+    },
+  };
+}
+
+export async function launchBrowser() {
+  const profile = mkdtempSync(path.join(tmpdir(), "taoke_chromium_"));
+  const browser = await puppeteer.launch({
+    executablePath: kChromium,
+    headless: true,
+    args: [
+      "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+      "--disable-background-networking", "--disable-component-update", "--disable-sync",
+      `--user-data-dir=${profile}`,
+    ],
+  });
+  return {
+    browser,
+    async close() {
+      await browser.close().catch(() => {});
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Logs in through the login page and waits until the window is drawn.
+export async function logIn(page, console_, token = console_.token) {
+  await page.goto(console_.url);
+  await page.type("#token", token);
+  await Promise.all([page.waitForNavigation(), page.click("button[type=submit]")]);
+  await page.waitForSelector("body[data-ready=true]", { timeout: 10000 });
+}
+
+// The current window through the API, as another program sees it.
+export async function apiWindow(console_) {
+  const answer = await fetch(console_.url + "api/window", { headers: { Authorization: "Bearer " + console_.token } });
+  return answer.json();
+}
+
+export function valueOf(window_, name) {
+  return window_.controls.find((control) => control.name === name).value;
+}
