@@ -9,7 +9,11 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libicu-dev libpcre2-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev
   openssl faketime python3 ca-certificates
+  libboost-dev chromium fonts-wqy-microhei
 )
+# Node.js with npm for the console's browser tests: Debian's, unless the machine has its own.
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -24,4 +28,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The browser tests' tooling (puppeteer-core, pinned by tests/console/package-lock.json); it drives
+# Debian's chromium and downloads no browser of its own.
+console_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/console"
+if [ ! -f "$console_tests/node_modules/.package-lock.json" ] ||
+   ! cmp -s "$console_tests/package-lock.json" "$console_tests/node_modules/.package-lock-source.json"; then
+  echo "setup: installing the browser tests' npm packages"
+  (cd "$console_tests" && npm ci --no-audit --no-fund --loglevel=error)
+  cp "$console_tests/package-lock.json" "$console_tests/node_modules/.package-lock-source.json"
 fi

@@ -96,8 +96,13 @@ export async function startConsole(environment = {}) {
       const answer = await host.waitForLine(/^(ok|error: .*)$/, 10000, from);
       if (answer !== "ok") throw new Error(line + ": " + answer);
     },
+    // The configuration file's bytes (GBK); none before the first save.
     configFile() {
-      return readFileSync(path.join(runDir, "淘客配置.ini"));
+      try {
+        return readFileSync(path.join(runDir, "淘客配置.ini"));
+      } catch {
+        return Buffer.alloc(0);
+      }
     },
     async stop() {
       host.child.stdin.end();
@@ -127,11 +132,14 @@ export async function launchBrowser() {
   };
 }
 
-// Logs in through the login page and waits until the window is drawn.
+// Opens the console, through the login page unless the browser has logged in already, and waits
+// until the window is drawn.
 export async function logIn(page, console_, token = console_.token) {
   await page.goto(console_.url);
-  await page.type("#token", token);
-  await Promise.all([page.waitForNavigation(), page.click("button[type=submit]")]);
+  if (await page.$("#token")) {
+    await page.type("#token", token);
+    await Promise.all([page.waitForNavigation(), page.click("button[type=submit]")]);
+  }
   await page.waitForSelector("body[data-ready=true]", { timeout: 10000 });
 }
 
