@@ -4,7 +4,7 @@
 // ended by stop(), also when a test fails.
 import { spawn } from "node:child_process";
 import { randomBytes } from "node:crypto";
-import { copyFileSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -71,10 +71,12 @@ export async function startStandins() {
   return { connectTo: ready.connect_to, stop: () => standins.stop() };
 }
 
-// The console with the real plug-in. `environment` is added to the host's.
-export async function startConsole(environment = {}) {
+// The console with the real plug-in. `environment` is added to the host's; `config` holds the
+// bytes of a configuration file to start from (the host presses the load button at start).
+export async function startConsole(environment = {}, config = null) {
   const runDir = mkdtempSync(path.join(tmpdir(), "taoke_console_"));
   copyFileSync(path.join(buildDir, "libtaoke.so"), path.join(runDir, "libtaoke.so"));
+  if (config) writeFileSync(path.join(runDir, "淘客配置.ini"), config);
   const token = randomBytes(16).toString("hex");
   const host = startProcess(
     path.join(buildDir, "tests/console_test_host"),
