@@ -453,5 +453,17 @@ TEST(ConsoleServerStart, ReportsAnAddressInUse) {
   EXPECT_FALSE(unusable.start(error));
 }
 
+// A host without a token keeps its console shut rather than open to anyone.
+TEST(ConsoleServerStart, AnEmptyTokenOpensNothing) {
+  testing::PluginThread plugin{fakeUi(), [](const PluginUi&) {}};
+  ConsoleServer server(plugin, {"127.0.0.1", 0, ""});
+  std::string error;
+  ASSERT_TRUE(server.start(error)) << error;
+  const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+  EXPECT_EQ(consoleRequest("GET", base + "/api/status", "", {"Authorization: Bearer "}).status, 401);
+  EXPECT_EQ(consoleRequest("GET", base + "/api/status", "", {"Cookie: taoke_console="}).status, 401);
+  EXPECT_EQ(consoleRequest("POST", base + "/login", R"({"token":""})", {"Origin: " + base}).status, 401);
+}
+
 }  // namespace
 }  // namespace taoke::host

@@ -8,6 +8,7 @@ import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import assert from "node:assert/strict";
 import puppeteer from "puppeteer-core";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -153,4 +154,54 @@ export async function apiWindow(console_) {
 
 export function valueOf(window_, name) {
   return window_.controls.find((control) => control.name === name).value;
+}
+
+export const control = (name) => `[data-name="${name}"]`;
+
+// Sets a box's text as the operator does: every key typed, then the box left.
+export async function typeInto(page, name, text) {
+  await page.click(control(name), { clickCount: 3 });
+  await page.keyboard.press("Backspace");
+  await page.type(control(name), text);
+}
+
+export async function until(condition, ms, what) {
+  const deadline = Date.now() + ms;
+  while (Date.now() < deadline) {
+    if (await condition()) return;
+    await new Promise((resolve) => setTimeout(resolve, 25));
+  }
+  assert.fail(`${what} within ${ms} ms`);
+}
+
+// The operator's set-up for converting a watched group's messages: 开始转链 checked, the marks
+// around a converted token, group 20001 watched, group 30001 fed, the settings saved.
+export async function setUpConversion(page, served) {
+  await page.click(`${control("选择框_开始转链")} input`);
+  await typeInto(page, "编辑框_前符号", "￥");
+  await typeInto(page, "编辑框_后符号", "￥");
+  await typeInto(page, "编辑框_加入监控群", "20001");
+  await page.click(control("按钮_加入群"));
+  await typeInto(page, "编辑框_转发群", "30001#");
+  await page.click(control("按钮_保存"));
+  await until(async () => {
+    const window_ = await apiWindow(served);
+    return valueOf(window_, "选择框_开始转链") === true && valueOf(window_, "列表框_监控群").includes("20001");
+  }, 3000, "the switches are set");
+  await until(() => served.configFile().includes("30001#"), 3000, "the forward group is saved");
+}
+
+// The log lines of the conversion of ￥AbCdEfGhIjK￥, shown in the page's log box within 1 s of the
+// converted message's send; returns the converted token as logged.
+export async function conversionLogShown(page, sentAt) {
+  await page.waitForFunction(
+    (name) => document.querySelector(`[data-name="${name}"]`).value.includes("淘宝转链成功"),
+    { timeout: 1000, polling: 50 }, "编辑框_日志");
+  assert.ok(Date.now() - sentAt <= 1000);
+  const log = await page.$eval(control("编辑框_日志"), (element) => element.value);
+  assert.match(log, /发现淘宝口令\r?\nAbCdEfGhIjK\r?\n淘宝正在转链\r?\n淘宝转链成功\r?\n/);
+  const lines = log.split(/\r?\n/);
+  const converted = lines[lines.indexOf("淘宝转链成功") + 1];
+  assert.ok(converted && converted !== "AbCdEfGhIjK");
+  return converted;
 }

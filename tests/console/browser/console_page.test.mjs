@@ -5,7 +5,9 @@ import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import http from "node:http";
 
-import { apiWindow, launchBrowser, logIn, startConsole, startStandins, valueOf } from "./console_fixture.mjs";
+import {
+  apiWindow, control, conversionLogShown, launchBrowser, logIn, setUpConversion, startConsole, startStandins, typeInto, until, valueOf,
+} from "./console_fixture.mjs";
 
 let standins;
 let served;
@@ -33,24 +35,6 @@ async function loggedInPage(width, height) {
   const page = await newPage(width, height);
   await logIn(page, served);
   return page;
-}
-
-const control = (name) => `[data-name="${name}"]`;
-
-// Sets a box's text as the operator does: every key typed, then the box left.
-async function typeInto(page, name, text) {
-  await page.click(control(name), { clickCount: 3 });
-  await page.keyboard.press("Backspace");
-  await page.type(control(name), text);
-}
-
-async function until(condition, ms, what) {
-  const deadline = Date.now() + ms;
-  while (Date.now() < deadline) {
-    if (await condition()) return;
-    await new Promise((resolve) => setTimeout(resolve, 25));
-  }
-  assert.fail(`${what} within ${ms} ms`);
 }
 
 test("a wrong or missing token gets only the login page and 401 answers", async () => {
@@ -172,19 +156,7 @@ test("keys typed while the box's text is on its way are not lost", async () => {
 test("checking 开始转链, a watched group's message is converted: its log lines reach the log box within 1 s", async () => {
   const page = await loggedInPage();
   try {
-    await page.click(`${control("选择框_开始转链")} input`);
-    // A converted token is forwarded between the operator's marks.
-    await typeInto(page, "编辑框_前符号", "￥");
-    await typeInto(page, "编辑框_后符号", "￥");
-    await typeInto(page, "编辑框_加入监控群", "20001");
-    await page.click(control("按钮_加入群"));
-    await typeInto(page, "编辑框_转发群", "30001#");
-    await page.click(control("按钮_保存"));
-    await until(async () => {
-      const window_ = await apiWindow(served);
-      return valueOf(window_, "选择框_开始转链") === true && valueOf(window_, "列表框_监控群").includes("20001");
-    }, 3000, "the switches are set");
-    await until(() => served.configFile().includes("30001#"), 3000, "the forward group is saved");
+    await setUpConversion(page, served);
 
     // The test host stands in for the robot host's OneBot link: it delivers the group message to
     // the plug-in and prints what the plug-in sends.
@@ -192,14 +164,7 @@ test("checking 开始转链, a watched group's message is converted: its log lin
     await served.command("groupmsg 10001 20001 抢￥AbCdEfGhIjK￥购");
     const sent = await served.host.waitForLine(/TN_sendGroupMsg.*30001/, 10000, from);
     const sentAt = Date.now();
-    await page.waitForFunction(
-      (name) => document.querySelector(`[data-name="${name}"]`).value.includes("淘宝转链成功"),
-      { timeout: 1000, polling: "mutation" }, "编辑框_日志");
-    assert.ok(Date.now() - sentAt <= 1000);
-    const log = await page.$eval(control("编辑框_日志"), (element) => element.value);
-    assert.match(log, /发现淘宝口令\r?\nAbCdEfGhIjK\r?\n淘宝正在转链\r?\n淘宝转链成功\r?\n/);
-    const converted = log.split(/\r?\n/)[log.split(/\r?\n/).indexOf("淘宝转链成功") + 1];
-    assert.ok(converted && converted !== "AbCdEfGhIjK");
+    const converted = await conversionLogShown(page, sentAt);
     assert.ok(sent.includes(converted), `the message sent carries ${converted}: ${sent}`);
     assert.ok(!sent.includes("AbCdEfGhIjK"));
   } finally {
