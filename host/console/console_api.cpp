@@ -24,21 +24,34 @@ struct Action {
 };
 
 const Action kActions[] = {
-    {"set-text", {"edit"}, "text", [](const Json& v) { return v.is_string(); },
+    {"set-text",
+     {"edit"},
+     "text",
+     [](const Json& v) { return v.is_string(); },
      [](const PluginUi& ui, const char* control, const Json& text) {
        const std::string gbk = consoleToPluginText(text.get<std::string>());
        return ui.setText ? ui.setText(control, gbk.c_str()) : -1;
      }},
-    {"set-check", {"check"}, "on", [](const Json& v) { return v.is_boolean(); },
+    {"set-check",
+     {"check"},
+     "on",
+     [](const Json& v) { return v.is_boolean(); },
      [](const PluginUi& ui, const char* control, const Json& on) {
        return ui.setCheck ? ui.setCheck(control, on.get<bool>() ? 1 : 0) : -1;
      }},
-    {"select", {"list", "table"}, "index",
-     [](const Json& v) { return v.is_number_integer() && v.get<std::int64_t>() >= -1 && v.get<std::int64_t>() <= INT32_MAX; },
+    {"select",
+     {"list", "table"},
+     "index",
+     [](const Json& v) {
+       return v.is_number_integer() && v.get<std::int64_t>() >= -1 && v.get<std::int64_t>() <= INT32_MAX;
+     },
      [](const PluginUi& ui, const char* control, const Json& index) {
        return ui.select ? ui.select(control, index.get<std::int32_t>()) : -1;
      }},
-    {"click", {"button"}, "", nullptr,
+    {"click",
+     {"button"},
+     "",
+     nullptr,
      [](const PluginUi& ui, const char* control, const Json&) { return ui.click ? ui.click(control) : -1; }},
 };
 

@@ -1,6 +1,9 @@
 #include "host/console/console_server.h"
 
 #include <atomic>
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -10,10 +13,6 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-
-#include <boost/asio.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
 
 #include "host/console/console_access.h"
 #include "host/console/console_api.h"
@@ -185,7 +184,7 @@ class ConsoleServer::Impl {
   // Open connections; shared with the sessions, which may outlive this object's other members
   // while the io_context is destroyed.
   std::shared_ptr<std::atomic<int>> connections_ = std::make_shared<std::atomic<int>>(0);
-  std::list<Waiter> waiters_;  // io thread only
+  std::list<Waiter> waiters_;                   // io thread only
   std::list<std::weak_ptr<Session>> sessions_;  // io thread only
 
   std::mutex workMutex_;
@@ -198,7 +197,9 @@ class ConsoleServer::Impl {
 class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session> {
  public:
   Session(Impl& server, tcp::socket socket)
-      : server_(server), stream_(std::move(socket)), pollTimer_(stream_.get_executor()),
+      : server_(server),
+        stream_(std::move(socket)),
+        pollTimer_(stream_.get_executor()),
         connections_(server.connections_) {
     ++*connections_;
   }
@@ -254,14 +255,16 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
     const std::string_view target(request.target().data(), request.target().size());
     const std::size_t question = target.find('?');
     const std::string_view path = target.substr(0, question);
-    const std::string_view query = question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
-    const ConsoleAccess::Credential credential =
-        server_.access_.credential(headerOf(request, http::field::cookie), headerOf(request, http::field::authorization));
+    const std::string_view query =
+        question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
+    const ConsoleAccess::Credential credential = server_.access_.credential(
+        headerOf(request, http::field::cookie), headerOf(request, http::field::authorization));
     const bool loggedIn = credential != ConsoleAccess::Credential::None;
     const bool isGet = request.method() == http::verb::get;
     const bool isPost = request.method() == http::verb::post;
 
-    if (isPost && !mayChange(request, credential)) return send(errorResponse(403, "cross-origin request refused", version_, keepAlive_));
+    if (isPost && !mayChange(request, credential))
+      return send(errorResponse(403, "cross-origin request refused", version_, keepAlive_));
     if (path == "/login") {
       if (!isPost) return send(errorResponse(405, "POST the token", version_, keepAlive_));
       return login(request.body());
@@ -275,7 +278,8 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
     std::string_view name = path == "/" ? std::string_view(loggedIn ? "index.html" : "login.html") : path.substr(1);
     const PageFile* file = findPageFile(name);
     if (!file) return send(errorResponse(404, "not found", version_, keepAlive_));
-    if (!loggedIn && name.substr(0, 6) != "login.") return send(errorResponse(401, "log in with the console token", version_, keepAlive_));
+    if (!loggedIn && name.substr(0, 6) != "login.")
+      return send(errorResponse(401, "log in with the console token", version_, keepAlive_));
     Response response{http::status::ok, version_};
     const std::string_view contentType = contentTypeOf(file->name);
     response.set(http::field::content_type, beast::string_view(contentType.data(), contentType.size()));
@@ -337,7 +341,8 @@ class ConsoleServer::Impl::Session : public std::enable_shared_from_this<Session
 
   void waitForChanges(std::uint64_t since) {
     const std::uint64_t now = server_.state_.version();
-    if (now > since || since > now) return send(jsonResponse(200, server_.state_.changesSince(since), version_, keepAlive_));
+    if (now > since || since > now)
+      return send(jsonResponse(200, server_.state_.changesSince(since), version_, keepAlive_));
     // Only the polls still waiting count; the others have been answered.
     std::uint64_t ignored = 0;
     std::erase_if(server_.waiters_, [&](const Waiter& waiter) {

@@ -78,7 +78,8 @@ std::string pluginToConsoleText(std::string_view gbk) {
   while (at < utf8.size()) {
     char32_t codePoint = 0;
     const std::size_t length = escapeAt(utf8, at, codePoint);
-    if (length > 0 && codePoint != 0 && codePoint <= kLastCodePoint && !isSurrogate(codePoint) && gbkOf(codePoint).empty()) {
+    if (length > 0 && codePoint != 0 && codePoint <= kLastCodePoint && !isSurrogate(codePoint) &&
+        gbkOf(codePoint).empty()) {
       restored += unitsToUtf8(unitsOf(codePoint));
       at += length;
     } else {

@@ -20,8 +20,7 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 bool hasValue(const std::string& kind) {
-  return kind == "edit" || kind == "check" || kind == "list" || kind == "table" || kind == "label" ||
-         kind == "button";
+  return kind == "edit" || kind == "check" || kind == "list" || kind == "table" || kind == "label" || kind == "button";
 }
 
 // Each box is title "\t" text "\r\n"; a line without a tab continues the text of the box before.
@@ -95,9 +94,9 @@ bool WindowState::record(const PluginUi& ui) {
     messageBoxes_.push_back({next, pluginToConsoleText(title), pluginToConsoleText(text)});
     if (messageBoxes_.size() > kKeptMessageBoxes) messageBoxes_.pop_front();
   }
-  const bool changed = std::any_of(values_.begin(), values_.end(), [&](const auto& entry) {
-    return entry.second.changed == next;
-  }) || (!messageBoxes_.empty() && messageBoxes_.back().version == next);
+  const bool changed =
+      std::any_of(values_.begin(), values_.end(), [&](const auto& entry) { return entry.second.changed == next; }) ||
+      (!messageBoxes_.empty() && messageBoxes_.back().version == next);
   if (changed) version_ = next;
   return changed;
 }

@@ -13,15 +13,24 @@ using Json = nlohmann::ordered_json;
 
 const char* kindName(ControlKind kind) {
   switch (kind) {
-    case ControlKind::Panel: return "panel";
-    case ControlKind::TabArea: return "tabs";
-    case ControlKind::TabPage: return "page";
-    case ControlKind::Label: return "label";
-    case ControlKind::Edit: return "edit";
-    case ControlKind::Check: return "check";
-    case ControlKind::List: return "list";
-    case ControlKind::Table: return "table";
-    case ControlKind::Button: return "button";
+    case ControlKind::Panel:
+      return "panel";
+    case ControlKind::TabArea:
+      return "tabs";
+    case ControlKind::TabPage:
+      return "page";
+    case ControlKind::Label:
+      return "label";
+    case ControlKind::Edit:
+      return "edit";
+    case ControlKind::Check:
+      return "check";
+    case ControlKind::List:
+      return "list";
+    case ControlKind::Table:
+      return "table";
+    case ControlKind::Button:
+      return "button";
   }
   return "";
 }
@@ -35,10 +44,14 @@ ControlPlace placeOf(const ControlDesc& control) {
 
 Json controlJson(const ControlDesc& control) {
   const ControlPlace place = placeOf(control);
-  Json json{{"name", gbkToUtf8(control.name)},       {"kind", kindName(control.kind)},
-            {"text", gbkToUtf8(control.text)},       {"x", place.x},
-            {"y", place.y},                          {"width", place.width},
-            {"height", place.height},                {"parent", gbkToUtf8(control.container)}};
+  Json json{{"name", gbkToUtf8(control.name)},
+            {"kind", kindName(control.kind)},
+            {"text", gbkToUtf8(control.text)},
+            {"x", place.x},
+            {"y", place.y},
+            {"width", place.width},
+            {"height", place.height},
+            {"parent", gbkToUtf8(control.container)}};
   if (control.kind == ControlKind::Edit) json["multiline"] = isMultilineEdit(control);
   return json;
 }

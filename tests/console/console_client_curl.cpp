@@ -1,6 +1,6 @@
-#include "console_client.h"
-
 #include <curl/curl.h>
+
+#include "console_client.h"
 
 namespace taoke::testing {
 

@@ -9,11 +9,10 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "console_client.h"
 #include "host/console/console_server.h"
@@ -119,7 +118,8 @@ TEST_F(ConsoleWithPlugin, TextBeyondGbkReachesThePluginEscapedAndComesBackWhole)
   ASSERT_EQ(post("set-text", {{"control", "编辑框_小尾巴"}, {"text", "尾巴🎉\r\n第二行"}}), 200);
   EXPECT_EQ(pluginText("编辑框_小尾巴"), utf8ToGbk("尾巴&#x1F389;\r\n第二行"));
   for (const Json& control : get("/api/window")["controls"]) {
-    if (control["name"] == "编辑框_小尾巴") EXPECT_EQ(control["value"], "尾巴🎉\r\n第二行");
+    if (control["name"] != "编辑框_小尾巴") continue;
+    EXPECT_EQ(control["value"], "尾巴🎉\r\n第二行");
   }
 }
 
@@ -136,7 +136,8 @@ TEST_F(ConsoleWithPlugin, ListButtonsChangeTheListThroughTheConsole) {
   ASSERT_EQ(post("select", {{"control", "列表框_监控群"}, {"index", 0}}), 200);
   ASSERT_EQ(post("click", {{"control", "按钮_删除群"}}), 200);
   for (const Json& control : get("/api/window")["controls"]) {
-    if (control["name"] == "列表框_监控群") EXPECT_EQ(control["value"], Json::array({"111"}));
+    if (control["name"] != "列表框_监控群") continue;
+    EXPECT_EQ(control["value"], Json::array({"111"}));
   }
 }
 

@@ -1,6 +1,8 @@
 // The console server over real sockets on 127.0.0.1, driven by a real HTTP client, with a window
 // of a few controls standing in for the plug-in's: access, the API's answers, the actions done on
 // the plug-in's thread, long polls and the limits.
+#include "host/console/console_server.h"
+
 #include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,23 +15,21 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "console_client.h"
-#include "host/console/console_server.h"
 #include "plugin_thread.h"
 #include "util/charset.h"
 
 namespace taoke::host {
 namespace {
 
-using ::testing::HasSubstr;
-using ::testing::Not;
 using testing::ConsoleAnswer;
 using testing::consoleRequest;
+using ::testing::HasSubstr;
+using ::testing::Not;
 using Json = nlohmann::json;
 
 // The plug-in's GBK form of a text of this file (its literals are UTF-8).
@@ -48,12 +48,12 @@ FakeWindow* window = nullptr;
 
 std::string describeFake() {
   return R"({"title":"Velkora","width":848,"height":489,"controls":[)"
-               R"({"name":"分组框_日志","kind":"panel","text":"日志","x":659,"y":7,"width":182,"height":321,"parent":""},)"
-               R"({"name":"编辑框_小尾巴","kind":"edit","text":"","x":1,"y":2,"width":3,"height":4,"parent":"分组框_日志","multiline":true},)"
-               R"({"name":"选择框_开始转链","kind":"check","text":"开始转链","x":1,"y":2,"width":3,"height":4,"parent":""},)"
-               R"({"name":"列表框_监控群","kind":"list","text":"","x":1,"y":2,"width":3,"height":4,"parent":""},)"
-               R"({"name":"超级列表框_替换关键词","kind":"table","text":"","x":1,"y":2,"width":3,"height":4,"parent":""},)"
-               R"({"name":"按钮_保存","kind":"button","text":"保存","x":1,"y":2,"width":3,"height":4,"parent":""}]})";
+         R"({"name":"分组框_日志","kind":"panel","text":"日志","x":659,"y":7,"width":182,"height":321,"parent":""},)"
+         R"({"name":"编辑框_小尾巴","kind":"edit","text":"","x":1,"y":2,"width":3,"height":4,"parent":"分组框_日志","multiline":true},)"
+         R"({"name":"选择框_开始转链","kind":"check","text":"开始转链","x":1,"y":2,"width":3,"height":4,"parent":""},)"
+         R"({"name":"列表框_监控群","kind":"list","text":"","x":1,"y":2,"width":3,"height":4,"parent":""},)"
+         R"({"name":"超级列表框_替换关键词","kind":"table","text":"","x":1,"y":2,"width":3,"height":4,"parent":""},)"
+         R"({"name":"按钮_保存","kind":"button","text":"保存","x":1,"y":2,"width":3,"height":4,"parent":""}]})";
 }
 
 const char* TAOKE_CALL fakeDescribe() {
@@ -106,10 +106,16 @@ const std::string kToken = "s3cret-token";
 class ConsoleServerTest : public ::testing::Test {
  protected:
   ConsoleServerTest() {
-    fake.kinds = {{gbk("编辑框_小尾巴"), "edit"}, {gbk("选择框_开始转链"), "check"}, {gbk("列表框_监控群"), "list"},
-                  {gbk("超级列表框_替换关键词"), "table"}, {gbk("按钮_保存"), "button"}};
-    fake.shown = {{gbk("编辑框_小尾巴"), gbk("领券")}, {gbk("选择框_开始转链"), "0"}, {gbk("列表框_监控群"), "111\r\n222"},
-                  {gbk("超级列表框_替换关键词"), gbk("旧\t新\r\na\tb")}, {gbk("按钮_保存"), gbk("保存")}};
+    fake.kinds = {{gbk("编辑框_小尾巴"), "edit"},
+                  {gbk("选择框_开始转链"), "check"},
+                  {gbk("列表框_监控群"), "list"},
+                  {gbk("超级列表框_替换关键词"), "table"},
+                  {gbk("按钮_保存"), "button"}};
+    fake.shown = {{gbk("编辑框_小尾巴"), gbk("领券")},
+                  {gbk("选择框_开始转链"), "0"},
+                  {gbk("列表框_监控群"), "111\r\n222"},
+                  {gbk("超级列表框_替换关键词"), gbk("旧\t新\r\na\tb")},
+                  {gbk("按钮_保存"), gbk("保存")}};
     window = &fake;
     server = std::make_unique<ConsoleServer>(plugin, ConsoleOptions{"127.0.0.1", 0, kToken});
     serving = server.get();
@@ -127,8 +133,7 @@ class ConsoleServerTest : public ::testing::Test {
   ConsoleAnswer get(const std::string& path, std::vector<std::string> headers = {bearer()}) {
     return consoleRequest("GET", base + path, "", headers);
   }
-  ConsoleAnswer post(const std::string& path, const std::string& body,
-                     std::vector<std::string> headers = {bearer()}) {
+  ConsoleAnswer post(const std::string& path, const std::string& body, std::vector<std::string> headers = {bearer()}) {
     return consoleRequest("POST", base + path, body, headers);
   }
   static std::string bearer() { return "Authorization: Bearer " + kToken; }
@@ -167,28 +172,27 @@ class ConsoleAccessTest : public ConsoleServerTest, public ::testing::WithParamI
 TEST_P(ConsoleAccessTest, ApiAnswersOnlyTheTokenHolder) {
   for (const char* path : {"/api/window", "/api/status", "/api/changes?since=999"})
     EXPECT_EQ(get(path, GetParam().headers).status, GetParam().status) << path;
-  const ConsoleAnswer click =
-      post("/api/click", R"({"control":"按钮_保存"})", [&] {
-        std::vector<std::string> headers = GetParam().headers;
-        headers.push_back(sameOrigin());
-        return headers;
-      }());
+  const ConsoleAnswer click = post("/api/click", R"({"control":"按钮_保存"})", [&] {
+    std::vector<std::string> headers = GetParam().headers;
+    headers.push_back(sameOrigin());
+    return headers;
+  }());
   EXPECT_EQ(click.status, GetParam().status);
   EXPECT_EQ(callsSoFar().size(), GetParam().status == 200 ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Credentials, ConsoleAccessTest,
-    ::testing::Values(AccessCase{"NoCredential", {}, 401},
-                      AccessCase{"WrongBearer", {"Authorization: Bearer s3cret-tokeN"}, 401},
-                      AccessCase{"BearerPrefixOfTheToken", {"Authorization: Bearer s3cret"}, 401},
-                      AccessCase{"TokenWithoutBearer", {"Authorization: " + kToken}, 401},
-                      AccessCase{"WrongCookie", {"Cookie: taoke_console=s3cret-tokeX"}, 401},
-                      AccessCase{"TokenInAnotherCookie", {"Cookie: other=s3cret%2Dtoken"}, 401},
-                      AccessCase{"Bearer", {"Authorization: Bearer " + kToken}, 200},
-                      AccessCase{"LowerCaseBearer", {"Authorization: bearer " + kToken}, 200},
-                      AccessCase{"Cookie", {"Cookie: a=b; taoke_console=s3cret%2Dtoken; c=d"}, 200}),
-    [](const ::testing::TestParamInfo<AccessCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Credentials, ConsoleAccessTest,
+                         ::testing::Values(AccessCase{"NoCredential", {}, 401},
+                                           AccessCase{"WrongBearer", {"Authorization: Bearer s3cret-tokeN"}, 401},
+                                           AccessCase{"BearerPrefixOfTheToken", {"Authorization: Bearer s3cret"}, 401},
+                                           AccessCase{"TokenWithoutBearer", {"Authorization: " + kToken}, 401},
+                                           AccessCase{"WrongCookie", {"Cookie: taoke_console=s3cret-tokeX"}, 401},
+                                           AccessCase{"TokenInAnotherCookie", {"Cookie: other=s3cret%2Dtoken"}, 401},
+                                           AccessCase{"Bearer", {"Authorization: Bearer " + kToken}, 200},
+                                           AccessCase{"LowerCaseBearer", {"Authorization: bearer " + kToken}, 200},
+                                           AccessCase{
+                                               "Cookie", {"Cookie: a=b; taoke_console=s3cret%2Dtoken; c=d"}, 200}),
+                         [](const ::testing::TestParamInfo<AccessCase>& info) { return info.param.name; });
 
 TEST_F(ConsoleServerTest, LoginSetsAStrictHttpOnlyCookieThatOpensThePage) {
   const ConsoleAnswer loginPage = get("/", {});
@@ -258,8 +262,7 @@ TEST_F(ConsoleServerTest, WindowCarriesTheDescriptionAndEachControlsValue) {
   EXPECT_EQ(values["编辑框_小尾巴"], "领券");
   EXPECT_EQ(values["选择框_开始转链"], false);
   EXPECT_EQ(values["列表框_监控群"], Json::array({"111", "222"}));
-  EXPECT_EQ(values["超级列表框_替换关键词"],
-            Json::array({Json::array({"旧", "新"}), Json::array({"a", "b"})}));
+  EXPECT_EQ(values["超级列表框_替换关键词"], Json::array({Json::array({"旧", "新"}), Json::array({"a", "b"})}));
   EXPECT_EQ(values["按钮_保存"], "保存");
   EXPECT_TRUE(values["分组框_日志"].is_null());
 }
@@ -294,30 +297,33 @@ TEST_P(ConsoleActionTest, ReachesThePluginBeforeTheAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Actions, ConsoleActionTest,
-    ::testing::Values(
-        ActionCase{"SetText", "set-text", R"({"control":"编辑框_小尾巴","text":"下单领券"})", 200,
-                   "setText 编辑框_小尾巴 下单领券"},
-        // What GBK cannot hold reaches the plug-in as &#x...;.
-        ActionCase{"SetTextBeyondGbk", "set-text", R"({"control":"编辑框_小尾巴","text":"好😀"})", 200,
-                   "setText 编辑框_小尾巴 好&#x1F600;"},
-        ActionCase{"SetCheck", "set-check", R"({"control":"选择框_开始转链","on":true})", 200,
-                   "setCheck 选择框_开始转链 1"},
-        ActionCase{"SelectListItem", "select", R"({"control":"列表框_监控群","index":1})", 200,
-                   "select 列表框_监控群 1"},
-        ActionCase{"SelectTableRowNone", "select", R"({"control":"超级列表框_替换关键词","index":-1})", 200,
-                   "select 超级列表框_替换关键词 -1"},
-        ActionCase{"Click", "click", R"({"control":"按钮_保存"})", 200, "click 按钮_保存"},
-        ActionCase{"UnknownControl", "click", R"({"control":"按钮_没有"})", 404, ""},
-        ActionCase{"ControlOfAnotherKind", "set-text", R"({"control":"按钮_保存","text":"x"})", 400, ""},
-        ActionCase{"CheckWithoutOn", "set-check", R"({"control":"选择框_开始转链"})", 400, ""},
-        ActionCase{"CheckWithTextOn", "set-check", R"({"control":"选择框_开始转链","on":"1"})", 400, ""},
-        ActionCase{"IndexTooLarge", "select", R"({"control":"列表框_监控群","index":4294967296})", 400, ""},
-        ActionCase{"NotJson", "click", R"(control=按钮_保存)", 400, ""},
-        ActionCase{"NoSuchAction", "press", R"({"control":"按钮_保存"})", 404, ""}),
+    ::testing::Values(ActionCase{"SetText", "set-text", R"({"control":"编辑框_小尾巴","text":"下单领券"})", 200,
+                                 "setText 编辑框_小尾巴 下单领券"},
+                      // What GBK cannot hold reaches the plug-in as &#x...;.
+                      ActionCase{"SetTextBeyondGbk", "set-text", R"({"control":"编辑框_小尾巴","text":"好😀"})", 200,
+                                 "setText 编辑框_小尾巴 好&#x1F600;"},
+                      ActionCase{"SetCheck", "set-check", R"({"control":"选择框_开始转链","on":true})", 200,
+                                 "setCheck 选择框_开始转链 1"},
+                      ActionCase{"SelectListItem", "select", R"({"control":"列表框_监控群","index":1})", 200,
+                                 "select 列表框_监控群 1"},
+                      ActionCase{"SelectTableRowNone", "select", R"({"control":"超级列表框_替换关键词","index":-1})",
+                                 200, "select 超级列表框_替换关键词 -1"},
+                      ActionCase{"Click", "click", R"({"control":"按钮_保存"})", 200, "click 按钮_保存"},
+                      ActionCase{"UnknownControl", "click", R"({"control":"按钮_没有"})", 404, ""},
+                      ActionCase{"ControlOfAnotherKind", "set-text", R"({"control":"按钮_保存","text":"x"})", 400, ""},
+                      ActionCase{"CheckWithoutOn", "set-check", R"({"control":"选择框_开始转链"})", 400, ""},
+                      ActionCase{"CheckWithTextOn", "set-check", R"({"control":"选择框_开始转链","on":"1"})", 400, ""},
+                      ActionCase{"IndexTooLarge", "select", R"({"control":"列表框_监控群","index":4294967296})", 400,
+                                 ""},
+                      ActionCase{"NotJson", "click", R"(control=按钮_保存)", 400, ""},
+                      ActionCase{"NoSuchAction", "press", R"({"control":"按钮_保存"})", 404, ""}),
     [](const ::testing::TestParamInfo<ActionCase>& info) { return info.param.name; });
 
 TEST_F(ConsoleServerTest, StatusIsTheHostsOwn) {
-  const Json status = {{"link", "connected"}, {"since", 1700000000}, {"robot", 10001}, {"sendsWaiting", 2},
+  const Json status = {{"link", "connected"},
+                       {"since", 1700000000},
+                       {"robot", 10001},
+                       {"sendsWaiting", 2},
                        {"lastErrors", Json::array({{{"time", 1700000001}, {"text", "timeout"}}})}};
   plugin.setStatus(status);
   const ConsoleAnswer answer = get("/api/status");
@@ -364,8 +370,7 @@ TEST_F(ConsoleServerTest, MultiLineMessageBoxStaysOneBox) {
   onPluginThread([&] { fake.boxes = gbk("标题\t第一行\r\n第二行\r\n标题2\t另一个\r\n"); });
   const Json changes = Json::parse(get("/api/changes?since=" + std::to_string(version)).body);
   EXPECT_EQ(changes["messageBoxes"],
-            Json::array({{{"title", "标题"}, {"text", "第一行\r\n第二行"}},
-                         {{"title", "标题2"}, {"text", "另一个"}}}));
+            Json::array({{{"title", "标题"}, {"text", "第一行\r\n第二行"}}, {{"title", "标题2"}, {"text", "另一个"}}}));
 }
 
 // A console that knew an earlier run of the host (a version from the future) gets everything.
@@ -404,7 +409,8 @@ std::string readSome(int fd) {
 
 TEST_F(ConsoleServerTest, WaitingPollsAreBounded) {
   const std::string version = std::to_string(Json::parse(get("/api/window").body)["version"].get<std::uint64_t>());
-  const std::string request = "GET /api/changes?since=" + version + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + bearer() + "\r\n\r\n";
+  const std::string request =
+      "GET /api/changes?since=" + version + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + bearer() + "\r\n\r\n";
   std::vector<int> waiting;
   for (int i = 0; i < 16; ++i) {
     waiting.push_back(connectTo(server->port()));

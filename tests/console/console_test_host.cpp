@@ -125,9 +125,9 @@ int main(int argc, char** argv) {
       words >> robot >> group >> std::ws;
       std::getline(words, text);
       const std::string message = taoke::utf8ToGbk(taoke::replaceAll(text, "\\n", "\r\n"));
-      using GroupMessage = std::int32_t(TAOKE_CALL*)(std::int64_t, std::int32_t, std::int32_t, std::int32_t,
-                                                     std::int64_t, std::int64_t, const char*, const char*,
-                                                     const char*, std::int32_t);
+      using GroupMessage =
+          std::int32_t(TAOKE_CALL*)(std::int64_t, std::int32_t, std::int32_t, std::int32_t, std::int64_t, std::int64_t,
+                                    const char*, const char*, const char*, std::int32_t);
       pluginThread.runOnPluginThread([&](const taoke::host::PluginUi&) {
         plugin.function<GroupMessage>("_eventGroupMsg")(robot, 1, 0, 0, group, 20002, "", message.c_str(), "", 0);
       });

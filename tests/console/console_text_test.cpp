@@ -1,10 +1,11 @@
 // Texts between the console's UTF-8 and the plug-in's GBK: what GBK holds converts, what it lacks
 // travels as &#x...; and comes back whole.
+#include "host/console/console_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "host/console/console_text.h"
 #include "util/charset.h"
 
 namespace taoke::host {
@@ -31,8 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TextCase{"Empty", "", ""}, TextCase{"Ascii", "a?b&c", "a?b&c"},
                       TextCase{"Chinese", "领券下单，快！", "领券下单，快！"},
                       TextCase{"LineBreaks", "第一行\r\n第二行", "第一行\r\n第二行"},
-                      TextCase{"Emoji", "好😀", "好&#x1F600;"},
-                      TextCase{"OutsideGbkInTheMiddle", "a₿b", "a&#x20BF;b"},
+                      TextCase{"Emoji", "好😀", "好&#x1F600;"}, TextCase{"OutsideGbkInTheMiddle", "a₿b", "a&#x20BF;b"},
                       TextCase{"TwoInARow", "🎉🎉", "&#x1F389;&#x1F389;"},
                       // An escape of a character GBK holds is the operator's own text.
                       TextCase{"EscapeOfAGbkCharacterStays", "&#x4E00;&#x41;", "&#x4E00;&#x41;"},

@@ -14,7 +14,10 @@ constexpr int kPumpSliceMs = 20;
 PluginThread::PluginThread(const host::PluginUi& ui, Work afterWork)
     : ui_(ui),
       afterWork_(std::move(afterWork)),
-      status_{{"link", "disconnected"}, {"since", 0}, {"robot", 0}, {"sendsWaiting", 0},
+      status_{{"link", "disconnected"},
+              {"since", 0},
+              {"robot", 0},
+              {"sendsWaiting", 0},
               {"lastErrors", nlohmann::json::array()}},
       thread_([this] { loop(); }) {}
 

@@ -123,9 +123,9 @@ struct EditLines {
 
 TEST_F(WindowDescription, TallEditBoxesAreMultiline) {
   const EditLines cases[] = {
-      {"编辑框_日志", true},          {"编辑框_小尾巴", true},     {"编辑框_京东", true},
-      {"编辑框_转发群", true},        {"编辑框_不转发关键词", true}, {"编辑框_加入监控群", false},
-      {"编辑框_PID", false},          {"编辑框_定时1", false},      {"编辑框_苏宁secret", false},
+      {"编辑框_日志", true},   {"编辑框_小尾巴", true},       {"编辑框_京东", true},
+      {"编辑框_转发群", true}, {"编辑框_不转发关键词", true}, {"编辑框_加入监控群", false},
+      {"编辑框_PID", false},   {"编辑框_定时1", false},       {"编辑框_苏宁secret", false},
   };
   std::map<std::string, Json> controls = namedControls();
   for (const EditLines& edit : cases) {
