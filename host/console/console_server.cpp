@@ -125,7 +125,16 @@ class ConsoleServer::Impl {
     port_ = acceptor_.local_endpoint().port();
     running_ = true;
     accept();
-    ioThread_ = std::thread([this] { io_.run(); });
+    ioThread_ = std::thread([this] {
+      // A fault in one connection's handler must not take the console down.
+      while (true) {
+        try {
+          io_.run();
+          return;
+        } catch (const std::exception&) {
+        }
+      }
+    });
     workerThread_ = std::thread([this] { workLoop(); });
     return true;
   }

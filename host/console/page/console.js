@@ -21,7 +21,17 @@ async function api(path, options) {
   return answer;
 }
 
-async function act(action, body) {
+// The operator's actions reach the plug-in one after the other, in the order they were made (a
+// row selected, then 删除 pressed).
+let actions = Promise.resolve();
+
+function act(action, body) {
+  const done = actions.then(() => send(action, body));
+  actions = done.catch(() => {});
+  return done;
+}
+
+async function send(action, body) {
   const answer = await api("/api/" + action, {
     method: "POST",
     headers: { "Content-Type": "application/json" },

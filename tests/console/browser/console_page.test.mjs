@@ -172,6 +172,54 @@ test("checking 开始转链, a watched group's message is converted: its log lin
   }
 });
 
+test("list rows select: the selected watched group is the one 删除 removes", async () => {
+  const page = await loggedInPage();
+  try {
+    for (const group of ["111", "222"]) {
+      await typeInto(page, "编辑框_加入监控群", group);
+      await page.click(control("按钮_加入群"));
+    }
+    const rows = `${control("列表框_监控群")} [role=option]`;
+    await page.waitForFunction((selector) => [...document.querySelectorAll(selector)].some((row) => row.textContent === "111"),
+                               { timeout: 2000, polling: 50 }, rows);
+    const texts = await page.$$eval(rows, (elements) => elements.map((element) => element.textContent));
+    await (await page.$$(rows))[texts.indexOf("111")].click();
+    await page.click(control("按钮_删除群"));
+    await until(async () => {
+      const items = valueOf(await apiWindow(served), "列表框_监控群");
+      return !items.includes("111") && items.includes("222");
+    }, 2000, "111 is no longer watched");
+    await page.waitForFunction((selector) => ![...document.querySelectorAll(selector)].some((row) => row.textContent === "111"),
+                               { timeout: 1000, polling: 50 }, rows);
+  } finally {
+    await page.close();
+  }
+});
+
+test("the log box follows its end unless the operator has scrolled up", async () => {
+  const page = await loggedInPage();
+  const setLog = (lines) => fetch(served.url + "api/set-text", {
+    method: "POST",
+    headers: { Authorization: "Bearer " + served.token, "Content-Type": "application/json" },
+    body: JSON.stringify({ control: "编辑框_日志", text: Array.from({ length: lines }, (_, i) => `第${i}行`).join("\r\n") }),
+  });
+  const log = control("编辑框_日志");
+  const scroll = () => page.$eval(log, (box) => ({ top: box.scrollTop, atEnd: box.scrollTop + box.clientHeight >= box.scrollHeight - 4 }));
+  try {
+    await setLog(200);
+    await page.waitForFunction((selector) => document.querySelector(selector).value.endsWith("第199行"),
+                               { timeout: 1000, polling: 50 }, log);
+    assert.equal((await scroll()).atEnd, true);
+    await page.$eval(log, (box) => { box.scrollTop = 40; });
+    await setLog(300);
+    await page.waitForFunction((selector) => document.querySelector(selector).value.endsWith("第299行"),
+                               { timeout: 1000, polling: 50 }, log);
+    assert.equal((await scroll()).top, 40);
+  } finally {
+    await page.close();
+  }
+});
+
 test("连接可爱猫 shows the 连接成功 or 连接失败 dialog", async () => {
   const page = await loggedInPage();
   try {
