@@ -180,8 +180,11 @@ test("list rows select: the selected watched group is the one 删除 removes", a
       await page.click(control("按钮_加入群"));
     }
     const rows = `${control("列表框_监控群")} [role=option]`;
-    await page.waitForFunction((selector) => [...document.querySelectorAll(selector)].some((row) => row.textContent === "111"),
-                               { timeout: 2000, polling: 50 }, rows);
+    // Both added and shown: a row's place is its index only once the list has settled.
+    await page.waitForFunction((selector) => {
+      const shown = [...document.querySelectorAll(selector)].map((row) => row.textContent);
+      return shown.includes("111") && shown.includes("222");
+    }, { timeout: 2000, polling: 50 }, rows);
     const texts = await page.$$eval(rows, (elements) => elements.map((element) => element.textContent));
     await (await page.$$(rows))[texts.indexOf("111")].click();
     await page.click(control("按钮_删除群"));
