@@ -120,11 +120,14 @@ Json WindowState::window() const {
 
 Json WindowState::changesSince(std::uint64_t since) const {
   std::lock_guard lock(mutex_);
-  if (since > version_) since = 0;
+  // A version this console never gave out (an earlier run of the host): every value, since the
+  // console's own may all be stale.
+  const bool everything = since > version_;
+  if (everything) since = 0;
   Json controls = Json::array();
   for (const std::string& name : valueNames_) {
     const ControlValue& control = values_.at(name);
-    if (control.changed > since) controls.push_back(Json{{"name", name}, {"value", control.value}});
+    if (everything || control.changed > since) controls.push_back(Json{{"name", name}, {"value", control.value}});
   }
   Json boxes = Json::array();
   for (const MessageBox& box : messageBoxes_)

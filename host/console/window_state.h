@@ -27,7 +27,7 @@ class WindowState {
   nlohmann::ordered_json window() const;
 
   // {"version","controls":[{"name","value"}...],"messageBoxes":[{"title","text"}...]}: what changed
-  // after version `since`; a `since` the console never gave out counts as nothing seen.
+  // after version `since`; for a `since` the console never gave out, every value.
   nlohmann::ordered_json changesSince(std::uint64_t since) const;
 
   // The kinds of the described controls by name, to tell an unknown control from a refused one.

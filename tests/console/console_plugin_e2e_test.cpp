@@ -117,7 +117,8 @@ TEST_F(ConsoleWithPlugin, WindowHasEveryDescribedControlWithThePluginsValue) {
 TEST_F(ConsoleWithPlugin, TextBeyondGbkReachesThePluginEscapedAndComesBackWhole) {
   ASSERT_EQ(post("set-text", {{"control", "编辑框_小尾巴"}, {"text", "尾巴🎉\r\n第二行"}}), 200);
   EXPECT_EQ(pluginText("编辑框_小尾巴"), utf8ToGbk("尾巴&#x1F389;\r\n第二行"));
-  for (const Json& control : get("/api/window")["controls"]) {
+  const Json window = get("/api/window");
+  for (const Json& control : window["controls"]) {
     if (control["name"] != "编辑框_小尾巴") continue;
     EXPECT_EQ(control["value"], "尾巴🎉\r\n第二行");
   }
@@ -135,7 +136,8 @@ TEST_F(ConsoleWithPlugin, ListButtonsChangeTheListThroughTheConsole) {
   EXPECT_EQ(changed["列表框_监控群"], Json::array({"222", "111"}));
   ASSERT_EQ(post("select", {{"control", "列表框_监控群"}, {"index", 0}}), 200);
   ASSERT_EQ(post("click", {{"control", "按钮_删除群"}}), 200);
-  for (const Json& control : get("/api/window")["controls"]) {
+  const Json window = get("/api/window");
+  for (const Json& control : window["controls"]) {
     if (control["name"] != "列表框_监控群") continue;
     EXPECT_EQ(control["value"], Json::array({"111"}));
   }

@@ -50,6 +50,7 @@ std::string describeFake() {
   return R"({"title":"Velkora","width":848,"height":489,"controls":[)"
          R"({"name":"分组框_日志","kind":"panel","text":"日志","x":659,"y":7,"width":182,"height":321,"parent":""},)"
          R"({"name":"编辑框_小尾巴","kind":"edit","text":"","x":1,"y":2,"width":3,"height":4,"parent":"分组框_日志","multiline":true},)"
+         R"({"name":"编辑框_被替换","kind":"edit","text":"","x":1,"y":2,"width":3,"height":4,"parent":"","multiline":false},)"
          R"({"name":"选择框_开始转链","kind":"check","text":"开始转链","x":1,"y":2,"width":3,"height":4,"parent":""},)"
          R"({"name":"列表框_监控群","kind":"list","text":"","x":1,"y":2,"width":3,"height":4,"parent":""},)"
          R"({"name":"超级列表框_替换关键词","kind":"table","text":"","x":1,"y":2,"width":3,"height":4,"parent":""},)"
@@ -106,7 +107,7 @@ const std::string kToken = "s3cret-token";
 class ConsoleServerTest : public ::testing::Test {
  protected:
   ConsoleServerTest() {
-    fake.kinds = {{gbk("编辑框_小尾巴"), "edit"},
+    fake.kinds = {{gbk("编辑框_小尾巴"), "edit"},     {gbk("编辑框_被替换"), "edit"},
                   {gbk("选择框_开始转链"), "check"},
                   {gbk("列表框_监控群"), "list"},
                   {gbk("超级列表框_替换关键词"), "table"},
@@ -378,7 +379,12 @@ TEST_F(ConsoleServerTest, UnknownVersionGetsEveryValueAtOnce) {
   get("/api/window");
   const ConsoleAnswer answer = get("/api/changes?since=999999");
   ASSERT_EQ(answer.status, 200);
-  EXPECT_EQ(Json::parse(answer.body)["controls"].size(), 5u);
+  const Json changes = Json::parse(answer.body);
+  std::map<std::string, Json> values;
+  for (const Json& control : changes["controls"]) values[control["name"]] = control["value"];
+  EXPECT_EQ(values.size(), 6u);
+  // Empty from the start, never changed: that console may still show an earlier run's text.
+  EXPECT_EQ(values["编辑框_被替换"], Json(""));
   for (const char* bad : {"/api/changes", "/api/changes?since=", "/api/changes?since=-1", "/api/changes?since=1x",
                           "/api/changes?since=99999999999999999999999"})
     EXPECT_EQ(get(bad).status, 400) << bad;
