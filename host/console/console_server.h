@@ -34,6 +34,7 @@ class ConsoleServer {
   ConsoleServer& operator=(const ConsoleServer&) = delete;
 
   // Binds and serves on its own threads; false with `error` set when the address cannot be used.
+  // A server serves once: after stop() it is not started again.
   bool start(std::string& error);
 
   // Returns after its threads ended. Called again, or without start, it does nothing.
