@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the Windows build needs on this Debian machine: the mingw-w64 cross compilers,
-# Wine, Xvfb, a Chinese font, ImageMagick (pictures of the settings window), Python with OpenSSL's
-# tool (the TLS relay of the HTTPS test servers) and the zh_CN.UTF-8 locale, then makes the Wine
+# Wine with its own fonts (Marlett draws the title-bar buttons), Xvfb, a Chinese font, ImageMagick
+# (pictures of the settings window), Python with OpenSSL's tool (the TLS relay of the HTTPS test
+# servers) and the zh_CN.UTF-8 locale, then makes the Wine
 # prefix under that locale so that the ANSI code page is 936 as on a Chinese Windows.
 # Idempotent: installs only what is missing, runs `apt-get update` at most once, asks nothing.
 # Usage: scripts/setup-windows.sh [prefix-dir]   (default: build-win/wineprefix)
@@ -14,7 +15,7 @@ prefix_dir="${1:-$source_dir/build-win/wineprefix}"
 # only its 64-bit half, and the tests run as 64-bit builds of the same sources.
 packages=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64
-  wine wine64 wine32:i386 xvfb fonts-wqy-microhei imagemagick locales
+  wine wine64 wine32:i386 fonts-wine xvfb fonts-wqy-microhei imagemagick locales
   python3 openssl
 )
 

@@ -87,6 +87,7 @@ for program in devhost.exe settings_unit_tests.exe settings_window_win_tests.exe
 done
 
 # Wine's script regular expressions loop for ever after an empty match in global mode (Windows
-# moves on one character); that case is left to Windows.
+# moves on one character), and fold only ASCII letters when ignoring case (Windows folds every
+# letter); those cases are left to Windows.
 ctest --test-dir "$build_root/$arch" --output-on-failure -j2 \
-  -E 'RegexMatchTest\.FindsEveryMatch/emptyMatchesAdvance' "$@"
+  -E 'RegexMatchTest\.FindsEveryMatch/(emptyMatchesAdvance|ignoreCaseBeyondAscii)' "$@"

@@ -17,30 +17,41 @@ std::size_t gbkCharLength(std::string_view text, std::size_t at) {
 
 char foldAsciiChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string foldAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = foldAsciiChar(c);
-  return out;
-}
-
-std::string upperAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 namespace {
 
+char upperAsciiChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Changes the single-byte characters only: the second byte of a double-byte character may have
+// the value of an ASCII letter (賣 is D9 75, 賃 D9 55) and is no letter.
+template <typename ChangeChar>
+std::string changeSingleBytes(std::string_view text, ChangeChar change) {
+  std::string out(text);
+  for (std::size_t at = 0; at < out.size(); at += gbkCharLength(out, at))
+    if (gbkCharLength(out, at) == 1) out[at] = change(out[at]);
+  return out;
+}
+
+// `at` is a character boundary of `text`; case is ignored for single-byte characters only.
 bool sameAt(std::string_view text, std::size_t at, std::string_view needle, bool ignoreCase) {
   if (at + needle.size() > text.size()) return false;
   if (!ignoreCase) return text.compare(at, needle.size(), needle) == 0;
-  for (std::size_t i = 0; i < needle.size(); ++i)
-    if (foldAsciiChar(text[at + i]) != foldAsciiChar(needle[i])) return false;
+  for (std::size_t i = 0; i < needle.size();) {
+    const std::size_t length = gbkCharLength(text, at + i);
+    if (length == 1) {
+      if (foldAsciiChar(text[at + i]) != foldAsciiChar(needle[i])) return false;
+    } else if (text.compare(at + i, std::min(length, needle.size() - i), needle.substr(i, length)) != 0) {
+      return false;
+    }
+    i += length;
+  }
   return true;
 }
 
 }  // namespace
+
+std::string foldAscii(std::string_view text) { return changeSingleBytes(text, foldAsciiChar); }
+
+std::string upperAscii(std::string_view text) { return changeSingleBytes(text, upperAsciiChar); }
 
 bool equalsText(std::string_view a, std::string_view b, bool ignoreCase) {
   return a.size() == b.size() && sameAt(a, 0, b, ignoreCase);

@@ -3,7 +3,8 @@
 //
 // Text is GBK bytes in a std::string. Positions are 1-based byte positions; a failed search gives -1.
 // A lead byte (0x81-0xFE) followed by any byte forms one double-byte character; a lead byte at the
-// very end of a text stands alone. Case folding touches the ASCII letters A-Z / a-z only.
+// very end of a text stands alone. Case folding touches the ASCII letters A-Z / a-z that are
+// characters of their own, never the second byte of a double-byte character.
 #pragma once
 
 #include <cstddef>

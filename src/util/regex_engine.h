@@ -2,9 +2,11 @@
 // dialect of the script regular-expression component the plug-in's patterns are written for.
 // One implementation per platform.
 //
-// Dialect: positions and repetition counts are in UTF-16 code units; \w is [A-Za-z0-9_]; the dot
-// does not match a line feed; with multiLine, ^ and $ also match at line feeds, otherwise $ only
-// at the very end. Matching work is bounded, so a hostile subject fails instead of hanging.
+// Dialect: positions and repetition counts are in UTF-16 code units; \w, \d and \b are ASCII
+// ([A-Za-z0-9_], [0-9]) while \s takes every Unicode space (the full-width one too); ignoring case
+// folds every letter, not only ASCII ones; carriage return and line feed are line breaks: the dot
+// matches neither, and with multiLine ^ and $ also match at them, otherwise $ only at the very
+// end. Matching work is bounded, so a hostile subject fails instead of hanging.
 #pragma once
 
 #include <cstddef>

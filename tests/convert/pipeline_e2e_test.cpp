@@ -77,6 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
         ForwardingCase{"blocked_forward_all", true, true, "广告#", "广告$5", "广告$5", 1, false, true},
         // Blocked words ignore the case of ASCII letters.
         ForwardingCase{"blocked_any_case", true, false, "SPAM#", "spam (x)", "", 0, false, true},
+        // ... but never the second byte of a character: 賣 (D9 75) does not block 賃 (D9 55).
+        ForwardingCase{"blocked_word_differs_in_second_byte", true, false, "賣#", "賃$5", "賃$5", 1,
+                       true, false},
         // An empty entry occurs in every non-empty message.
         ForwardingCase{"empty_entry_blocks", true, false, "a##b", "价格$5", "", 0, false, true},
         ForwardingCase{"leading_hash_blocks", true, false, "#b", "价格$5", "", 0, false, true},

@@ -114,6 +114,44 @@ TEST(Case, FoldsAsciiOnly) {
   EXPECT_FALSE(equalsText("Set-Cookie", "set-cookie"));
 }
 
+// Two characters that differ only in the case of their second byte's ASCII value, as a blocked
+// word and the message that must not match it.
+struct TrailByteCase {
+  const char* name;
+  std::string word;
+  std::string other;
+};
+
+void PrintTo(const TrailByteCase& c, std::ostream* os) { *os << c.name; }
+
+class IgnoringCaseTest : public ::testing::TestWithParam<TrailByteCase> {};
+
+TEST_P(IgnoringCaseTest, LeavesTheSecondByteOfACharacterAlone) {
+  const TrailByteCase& c = GetParam();
+  const std::string text = "Ab" + c.other + "cD";
+  EXPECT_FALSE(containsText(text, c.word, true));
+  EXPECT_EQ(findText(text, c.word, 1, true), -1);
+  EXPECT_EQ(findLastText(text, c.word, text.size(), true), -1);
+  EXPECT_FALSE(equalsText(c.other, c.word, true));
+  EXPECT_FALSE(startsWithText(c.other + "x", c.word, true));
+  EXPECT_EQ(replaceAll(text, c.word, "*", true), text);
+  EXPECT_EQ(foldAscii(c.other), c.other);
+  EXPECT_EQ(upperAscii(c.word), c.word);
+  // The ASCII letters around the characters still fold.
+  EXPECT_EQ(findText(text, "b" + c.other + "C", 1, true), 2);
+  EXPECT_TRUE(equalsText("aB" + c.word, "Ab" + c.word, true));
+  EXPECT_EQ(foldAscii("A" + c.other + "B"), "a" + c.other + "b");
+  EXPECT_EQ(upperAscii("a" + c.word + "b"), "A" + c.word + "B");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, IgnoringCaseTest,
+    ::testing::Values(TrailByteCase{"sellAndRent", "賣", "賃"},           // D9 75, D9 55
+                      TrailByteCase{"sayAndBoast", "說", "誇"},           // D5 66, D5 46
+                      TrailByteCase{"longAndSluice", "長", "閘"},         // E9 4C, E9 6C
+                      TrailByteCase{"upperCaseTrailWord", "閘", "長"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(MidText, ClampsToText) {
   EXPECT_EQ(midText("abcdef", 2, 3), "bcd");
   EXPECT_EQ(midText("abc", 3, 10), "c");
