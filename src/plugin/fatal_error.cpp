@@ -1,6 +1,5 @@
 #include "plugin/fatal_error.h"
 
-#include <exception>
 #include <new>
 
 #include "plugin/host_api.h"
@@ -35,16 +34,5 @@ void reportCurrentException() {
     reportFatalError(kErrorUnknown, "未知错误");
   }
 }
-
-namespace {
-
-[[noreturn]] void reportAndAbort() {
-  reportFatalError(kErrorTerminated, "程序异常终止");
-  std::abort();
-}
-
-}  // namespace
-
-void installFatalErrorHook() { std::set_terminate(reportAndAbort); }
 
 }  // namespace taoke

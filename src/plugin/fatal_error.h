@@ -1,4 +1,6 @@
-// Fatal internal errors and the fatal-error hook that hands them to the host.
+// Fatal internal errors and the fatal-error hook that hands them to the host. The plug-in reports
+// its own failures where they reach its exports (export_guard.h) and leaves the process's
+// handlers, such as the terminate handler, to the host.
 //
 // Error numbers, by kind of failure:
 //   1  the host library cannot be opened
@@ -7,7 +9,6 @@
 //   4  memory exhausted (std::bad_alloc)
 //   5  any other failed run-time operation (std::exception)
 //   6  a failure of unknown kind
-//   7  the run time ended the process (an error escaped where nothing could catch it)
 // The host receives the error text followed by " (ERROR", the number in decimal and ")".
 #pragma once
 
@@ -24,7 +25,6 @@ enum FatalErrorNumber : int {
   kErrorOutOfMemory = 4,
   kErrorRuntimeFailure = 5,
   kErrorUnknown = 6,
-  kErrorTerminated = 7,
 };
 
 // A failure of the plug-in's own making, with its error number; what() is the GBK error text.
@@ -46,8 +46,5 @@ int reportFatalError(int number, std::string_view text);
 
 // Reports the exception being handled (call only inside a catch block) with the number of its kind.
 void reportCurrentException();
-
-// Installed by Initialize: an error that ends the process is reported to the host first.
-void installFatalErrorHook();
 
 }  // namespace taoke

@@ -28,7 +28,6 @@ TAOKE_EXPORT int32_t TAOKE_CALL Initialize(int32_t authCode, int32_t second) {
   return taoke::guardExportInTurn([&] {
     taoke::hostApi().setAuthCode(authCode);
     taoke::hostApi().setInitArg2(second);
-    taoke::installFatalErrorHook();
     return 0;
   });
 }

@@ -90,14 +90,44 @@ bool mergeInto(Json& target, const Json& source) {
 
 std::string replaceStandIns(const std::string& utf8) { return replaceAll(utf8, kBackslashStandIn, "\\"); }
 
+// Writes each carriage return and line feed inside a string literal as its escape, so that it reads
+// as that character; between tokens a line break stays white space. A backslash just before a
+// raw line break escapes the backslash the escape begins with: the literal keeps a backslash and
+// the letter. Double-byte characters are stepped over whole, since their second byte may have the
+// value of a backslash.
+std::string escapeLineBreaksInStrings(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  bool inString = false;
+  bool escaping = false;
+  for (std::size_t at = 0; at < text.size(); at += gbkCharLength(text, at)) {
+    const char c = text[at];
+    if (gbkCharLength(text, at) == 2) {
+      out.append(text.substr(at, 2));
+      escaping = false;
+    } else if (inString && (c == '\r' || c == '\n')) {
+      out += c == '\r' ? "\\r" : "\\n";
+      escaping = false;
+    } else {
+      out += c;
+      if (inString && c == '\\') {
+        escaping = !escaping;
+      } else {
+        if (c == '"' && !escaping) inString = !inString;
+        escaping = false;
+      }
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 JsonDoc::JsonDoc() : value_(Json::object()) {}
 
 bool JsonDoc::parse(std::string_view text) {
   value_ = nullptr;
-  const std::string escapedBreaks = replaceAll(replaceAll(text, "\r", "\\r"), "\n", "\\n");
-  std::optional<Json> value = readScriptJson(escapedBreaks);
+  std::optional<Json> value = readScriptJson(escapeLineBreaksInStrings(text));
   if (!value) return false;
   value_ = std::move(*value);
   return !isMissing(&value_);

@@ -18,10 +18,10 @@ class JsonDoc {
   // A new document holds an empty object.
   JsonDoc();
 
-  // Reads the text as the document's new value. A carriage return or line feed is first written as
-  // the escape "\r" / "\n", so raw line breaks are accepted inside strings and make the text invalid
-  // between tokens. True when the text was read and its value is neither null nor undefined; on
-  // failure the value is null. Oversized or too deeply nested texts fail.
+  // Reads the text as the document's new value. A line break between tokens is white space (a
+  // reply may end with one, or be pretty-printed); a raw carriage return or line feed inside a
+  // string is that character. True when the text was read and its value is neither null nor
+  // undefined; on failure the value is null. Oversized or too deeply nested texts fail.
   bool parse(std::string_view text);
 
   // The string at the path; "" for a missing member, an index out of range, or any value that is
