@@ -2,8 +2,8 @@
 # Installs what the Windows build needs on this Debian machine: the mingw-w64 cross compilers,
 # Wine with its own fonts (Marlett draws the title-bar buttons), Xvfb, a Chinese font, ImageMagick
 # (pictures of the settings window), Python with OpenSSL's tool (the TLS relay of the HTTPS test
-# servers) and the zh_CN.UTF-8 locale, then makes the Wine
-# prefix under that locale so that the ANSI code page is 936 as on a Chinese Windows.
+# servers) and the zh_CN.UTF-8 locale, then makes the Wine prefix under that locale so that the
+# ANSI code page is 936 as on a Chinese Windows.
 # Idempotent: installs only what is missing, runs `apt-get update` at most once, asks nothing.
 # Usage: scripts/setup-windows.sh [prefix-dir]   (default: build-win/wineprefix)
 set -euo pipefail
@@ -51,3 +51,8 @@ if [ ! -f "$prefix_dir/system.reg" ]; then
     wineboot --init >/dev/null 2>&1
   env WINEPREFIX="$prefix_dir" wineserver -w
 fi
+
+# Debian's Wine looks for its own fonts only in the prefix's font folder: link them there.
+for font in /usr/share/wine/fonts/*; do
+  ln -sf "$font" "$prefix_dir/drive_c/windows/Fonts/"
+done

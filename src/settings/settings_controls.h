@@ -9,6 +9,9 @@ namespace taoke {
 
 enum class ControlKind { Panel, TabArea, TabPage, Label, Edit, Check, List, Table, Button };
 
+// The captions of the list view's two columns: the replaced word and its replacement.
+inline constexpr std::string_view kTableColumnCaptions[2] = {"被替换", "替换为"};
+
 struct ControlPlace {
   int x = 0;
   int y = 0;

@@ -278,10 +278,12 @@ void addTableColumns(HWND table) {
   RECT client{};
   GetClientRect(table, &client);
   for (int column = 0; column < 2; ++column) {
+    std::wstring caption = wideText(kTableColumnCaptions[column]);
     LVCOLUMNW desc{};
-    desc.mask = LVCF_WIDTH | LVCF_SUBITEM;
+    desc.mask = LVCF_WIDTH | LVCF_SUBITEM | LVCF_TEXT;
     desc.cx = (client.right - client.left) / 2;
     desc.iSubItem = column;
+    desc.pszText = caption.data();
     SendMessageW(table, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&desc));
   }
 }
@@ -309,8 +311,7 @@ ChildClass childClassOf(const ControlDesc& desc) {
     case ControlKind::List:
       return {L"LISTBOX", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE};
     case ControlKind::Table:
-      return {WC_LISTVIEWW, WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER,
-              WS_EX_CLIENTEDGE};
+      return {WC_LISTVIEWW, WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, WS_EX_CLIENTEDGE};
     case ControlKind::Button:
       return {L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0};
     case ControlKind::TabPage:

@@ -339,7 +339,7 @@ TEST_F(SettingsWindow, UiCallsOnTheWrongControlsAreRefused) {
   EXPECT_EQ(host.uiSetCheck("选择框_开始转链", 1), 0);
   EXPECT_EQ(host.uiGetText("选择框_开始转链"), "1");
   EXPECT_EQ(host.uiGetText("按钮1"), "定时");
-  EXPECT_EQ(host.uiGetText("编辑框_日志"), "—————监控日志—————");
+  EXPECT_EQ(host.uiGetText("编辑框_日志"), "———监控日志———\r\n");
 }
 
 TEST_F(SettingsWindow, AfterCloseEveryUiCallIsRefusedAndReopeningStartsAfresh) {

@@ -22,7 +22,7 @@ TEST_F(WorkingSettings, WithoutAWindowEveryReadGivesTheInitialValueAndOutputsDoN
   for (int round = 0; round < 2; ++round) {
     EXPECT_FALSE(windowCreated());
     EXPECT_EQ(readText("编辑框_小尾巴"), "");
-    EXPECT_EQ(readText("编辑框_日志"), "—————监控日志—————");
+    EXPECT_EQ(readText("编辑框_日志"), "———监控日志———\r\n");
     EXPECT_FALSE(readCheck("选择框_开始转链"));
     EXPECT_TRUE(readList("列表框_监控群").empty());
     EXPECT_TRUE(readTable("超级列表框_替换关键词").empty());
@@ -43,7 +43,7 @@ TEST_F(WorkingSettings, AppendLogAddsNothingOfItsOwn) {
   openSettingsWindow();
   appendLog("a");
   appendLog("b\r\n");
-  EXPECT_EQ(readText("编辑框_日志"), "—————监控日志—————ab\r\n");
+  EXPECT_EQ(readText("编辑框_日志"), "———监控日志———\r\nab\r\n");
 }
 
 // The log keeps its newest megabyte, dropping whole lines from the start.

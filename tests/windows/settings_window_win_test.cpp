@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -313,7 +314,7 @@ TEST_F(Win32SettingsWindow, WindowTimersFireWhileUiPumpDispatches) {
 // The log holds far more than 30,000 characters, Chinese included, and shows its newest line.
 TEST_F(Win32SettingsWindow, LogHoldsFarMoreThanTheSystemDefaultAndShowsItsEnd) {
   const std::string line = "收到群128734560的消息，淘口令转换成功" + std::string(60, '-') + "\r\n";
-  std::string expected = "—————监控日志—————";
+  std::string expected(findControl("编辑框_日志")->text);
   for (int i = 0; i < 500; ++i) {
     appendLog(line);
     expected += line;
@@ -323,6 +324,62 @@ TEST_F(Win32SettingsWindow, LogHoldsFarMoreThanTheSystemDefaultAndShowsItsEnd) {
   EXPECT_EQ(readText("编辑框_日志"), expected);
   EXPECT_STREQ(uiGetText("编辑框_日志"), expected.c_str());
   EXPECT_GT(SendMessageW(log, EM_GETFIRSTVISIBLELINE, 0, 0), 400);
+}
+
+// The log's title stands whole on its first line, and the first log line starts below it.
+TEST_F(Win32SettingsWindow, LogTitleFitsItsFirstLine) {
+  appendLog("发现淘宝口令\r\n");
+  const HWND log = controlWindow("编辑框_日志");
+  const auto lineText = [log](int line) {
+    std::wstring text(256, L'\0');
+    text[0] = static_cast<wchar_t>(text.size());  // EM_GETLINE reads the buffer's size from it
+    const auto copied =
+        SendMessageW(log, EM_GETLINE, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(copied));
+    return gbkOf(text);
+  };
+  const std::string_view initial = findControl("编辑框_日志")->text;
+  EXPECT_EQ(lineText(0) + "\r\n", initial);
+  EXPECT_EQ(lineText(1), "发现淘宝口令");
+}
+
+// The pair list names its two columns in a visible header.
+TEST_F(Win32SettingsWindow, PairListHeaderNamesItsColumns) {
+  const HWND table = controlWindow("超级列表框_替换关键词");
+  const auto header = reinterpret_cast<HWND>(SendMessageW(table, LVM_GETHEADER, 0, 0));
+  ASSERT_NE(header, nullptr);
+  EXPECT_TRUE(IsWindowVisible(header));
+  RECT place{};
+  GetWindowRect(header, &place);
+  EXPECT_GT(place.bottom - place.top, 0);
+  ASSERT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 2);
+  for (int column = 0; column < 2; ++column) {
+    wchar_t caption[32] = {};
+    HDITEMW item{};
+    item.mask = HDI_TEXT;
+    item.pszText = caption;
+    item.cchTextMax = 32;
+    ASSERT_TRUE(
+        SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item)));
+    EXPECT_EQ(gbkOf(caption), kTableColumnCaptions[column]) << column;
+  }
+}
+
+int CALLBACK noteFontFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+// The title bar's buttons are glyphs of the Marlett font; without it they read "0 1 r".
+TEST(WindowFonts, MarlettIsInstalled) {
+  LOGFONTW wanted{};
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  wcscpy(wanted.lfFaceName, L"Marlett");
+  bool found = false;
+  const HDC screen = GetDC(nullptr);
+  EnumFontFamiliesExW(screen, &wanted, noteFontFound, reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, screen);
+  EXPECT_TRUE(found);
 }
 
 // A bounded append keeps the newest whole lines by their GBK size, also after the operator has

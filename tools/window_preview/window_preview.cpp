@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "settings/settings_window.h"
 #include "settings/window_toolkit.h"
@@ -21,7 +22,13 @@ void fillSampleSettings() {
   appendTableRow("超级列表框_替换关键词", "淘口令", "口令");
   appendTableRow("超级列表框_替换关键词", "复制", "长按复制");
   setControlText("编辑框_不转发关键词", "红包#\r\n返现#");
-  appendLog("\r\n收到群12873456的消息\r\n淘口令转换成功\r\n已转发到2个群\r\n");
+  // A watched message with a Taobao token, as the pipeline logs it.
+  const std::string token = "Xk9mQ2pL7wZ";
+  const std::string replacement = "￥Rb4nT8vY1sC￥";
+  appendLog("发现淘宝口令\r\n" + token + "\r\n");
+  appendLog("淘宝正在转链\r\n");
+  appendLog("淘宝转链成功\r\n" + replacement + "\r\n");
+  for (const std::string entry : {"12873456", "23984567"}) appendLog("发送成功" + entry + "\r\n");
   setControlChecked("选择框_开始转链", true);
   setControlChecked("选择框_自动同意入群", true);
   setControlText("编辑框_appKey", "4d2c9a7be1f8");
