@@ -16,6 +16,8 @@ struct ParseCase {
   bool expected;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
 class JsonParseTest : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(JsonParseTest, Parses) {
@@ -55,6 +57,8 @@ struct GetTextCase {
   std::string path;
   std::string expected;
 };
+
+void PrintTo(const GetTextCase& c, std::ostream* os) { *os << c.name; }
 
 class JsonGetTextTest : public ::testing::TestWithParam<GetTextCase> {};
 

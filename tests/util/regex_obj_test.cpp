@@ -29,6 +29,8 @@ struct MatchCase {
   std::vector<std::string> expected;
 };
 
+void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
+
 class RegexMatchTest : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(RegexMatchTest, FindsEveryMatch) {
