@@ -136,7 +136,7 @@ TEST_F(WindowDescription, TallEditBoxesAreMultiline) {
 
 TEST_F(WindowDescription, ChineseTextsArriveAsUtf8) {
   std::map<std::string, Json> controls = namedControls();
-  EXPECT_EQ(controls["编辑框_日志"]["text"], u8str(u8"—————监控日志—————"));
+  EXPECT_EQ(controls["编辑框_日志"]["text"], u8str(u8"———监控日志———\r\n"));
   EXPECT_EQ(controls["编辑框_日志"]["parent"], u8str(u8"分组框_日志"));
   EXPECT_EQ(controls["声明"]["text"], u8str(u8"绝不偷单，可以百度偷单进行检测"));
 }
