@@ -71,7 +71,7 @@ Bytes fetchPageInet(FetchPageInetRequest& request, const Transport& transport) {
   const int namedPort = urlPort(request.url);
   const bool secure = startsWithText(foldAscii(request.url), "https://");
   // Port 0 is the platform's "default port" of the scheme; beyond 65535 no connection is made.
-  if (host.empty() || namedPort > 65535) return {};
+  if (host.empty() || namedPort > 65535 || holdsControlCharacter(request.url)) return {};
   const int port = namedPort == 0 ? (secure ? 443 : 80) : namedPort;
 
   if (request.normaliseHeaderNames) request.extraHeaders = normaliseHeaders(request.extraHeaders);

@@ -231,6 +231,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"PortOutOfRange", [](FetchPageRequest& r) { r.url = "http://h:70000/"; }, "701 解析URL地址失败!"},
         RefusedCase{"PortNotANumber", [](FetchPageRequest& r) { r.url = "http://h:8o/"; }, "701 解析URL地址失败!"},
         RefusedCase{"ChineseHost", [](FetchPageRequest& r) { r.url = "http://淘宝/"; }, "701 解析URL地址失败!"},
+        RefusedCase{"LineEndInPath", [](FetchPageRequest& r) { r.url = "http://h/a\r\nX-Injected: 1"; },
+                    "701 解析URL地址失败!"},
+        RefusedCase{"LineFeedInQuery", [](FetchPageRequest& r) { r.url = "http://h/?q=1\nX-Injected: 1"; },
+                    "701 解析URL地址失败!"},
+        RefusedCase{"TabInPath", [](FetchPageRequest& r) { r.url = "http://h/a\tb"; }, "701 解析URL地址失败!"},
+        RefusedCase{"DeleteInPath", [](FetchPageRequest& r) { r.url = "http://h/a\x7F"; }, "701 解析URL地址失败!"},
         RefusedCase{"LineBreakInCookies", [](FetchPageRequest& r) { r.cookies = "a=1\nX-Injected: 1"; },
                     "710 设置协议头失败!"},
         RefusedCase{"LineWithoutColon", [](FetchPageRequest& r) {
