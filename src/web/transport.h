@@ -13,8 +13,9 @@
 
 namespace taoke {
 
-// Bodies beyond this size are not collected: one bad answer must not exhaust the host's memory.
-inline constexpr std::size_t maxBodyBytes = 64u * 1024u * 1024u;
+// Bodies beyond this size are not collected: one bad answer must not exhaust the memory of the
+// 32-bit host. No answer of the services the plug-in talks to comes near 1 MiB.
+inline constexpr std::size_t maxBodyBytes = 16u * 1024u * 1024u;
 // Redirects followed within one call.
 inline constexpr int maxRedirects = 10;
 

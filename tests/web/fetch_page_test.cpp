@@ -519,14 +519,16 @@ INSTANTIATE_TEST_SUITE_P(
                          "200 OK"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FetchPageFailure, BodyBeyondLimitIsCutAndReported) {
+// No answer of the services comes near 1 MiB; 16 MiB keeps a bad one from filling the 32-bit host.
+TEST(FetchPageFailure, BodyBeyondSixteenMebibytesIsCutAndReported) {
+  constexpr std::size_t cap = 16u * 1024u * 1024u;
   LoopbackServer server;
-  server.enqueue(Reply::raw("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n").sendRepeated('a', maxBodyBytes + 4096));
+  server.enqueue(Reply::raw("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n").sendRepeated('a', cap + 4096));
   FetchPageRequest request;
   request.url = server.url();
   const std::string result = fetchPage(request);
-  EXPECT_EQ(result.size(), maxBodyBytes);
-  EXPECT_EQ(request.responseBytes.size(), maxBodyBytes);
+  EXPECT_EQ(result.size(), cap);
+  EXPECT_EQ(request.responseBytes.size(), cap);
   EXPECT_EQ(request.status, "713 读取数据失败!");
   EXPECT_TRUE(startsWithText(request.responseHeaders, "HTTP/1.1 200 OK\r\n"));
 }
