@@ -16,7 +16,7 @@ bool isLocalIpv6(std::span<const std::uint8_t> a) {
   // ::ffff:a.b.c.d, and ::a.b.c.d (which also covers :: and ::1).
   if (firstTenZero && a[10] == 0xFF && a[11] == 0xFF) return isLocalIpv4(a.subspan(12));
   if (firstTenZero && a[10] == 0 && a[11] == 0) return true;
-  return (a[0] & 0xFE) == 0xFC || (a[0] == 0xFE && (a[1] & 0xC0) == 0x80) || a[0] == 0xFF;
+  return (a[0] & 0xFE) == 0xFC || (a[0] == 0xFE && (a[1] & 0x80) == 0x80) || a[0] == 0xFF;
 }
 
 }  // namespace
