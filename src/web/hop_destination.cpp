@@ -5,12 +5,13 @@
 
 namespace taoke {
 
-std::optional<ConnectDestination> hopDestination(const TransportRequest& hop, bool fromAnswer) {
+std::optional<ConnectDestination> hopDestination(const TransportRequest& hop, bool fromAnswer, bool tlsNeedsName) {
   const ConnectDestination mapped = connectDestination(connectToRulesFromEnvironment(), hop.host, hop.port);
   const bool throughProxy = !proxyForScheme(hop.proxy, hop.secure ? "https" : "http").empty();
   if (!fromAnswer || throughProxy || isMovedDestination(hop, mapped)) return mapped;
   std::optional<std::string> address = publicAddressOf(hop.host);
   if (!address) return std::nullopt;
+  if (tlsNeedsName && hop.secure) return mapped;
   return ConnectDestination{std::move(*address), hop.port};
 }
 

@@ -8,9 +8,9 @@
 
 namespace taoke {
 
-// The first address of the host (a name or an address literal) that is not local
-// (local_address.h), as numeric text; std::nullopt when the host does not resolve or every address
-// it has is local.
+// The first address of the host (a name or an address literal) as numeric text, when none of its
+// addresses is local (local_address.h); std::nullopt when the host does not resolve or one of its
+// addresses is local.
 std::optional<std::string> publicAddressOf(const std::string& host);
 
 }  // namespace taoke

@@ -18,6 +18,7 @@ struct AddressListFreer {
   void operator()(addrinfo* list) const { ::freeaddrinfo(list); }
 };
 
+// The address as numeric text; std::nullopt when it is local or of another family.
 std::optional<std::string> publicText(const sockaddr* address) {
   char text[INET6_ADDRSTRLEN] = {};
   if (address->sa_family == AF_INET) {
@@ -44,10 +45,13 @@ std::optional<std::string> publicAddressOf(const std::string& host) {
   addrinfo* found = nullptr;
   if (::getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0) return std::nullopt;
   const std::unique_ptr<addrinfo, AddressListFreer> addresses(found);
+  std::optional<std::string> first;
   for (const addrinfo* address = found; address != nullptr; address = address->ai_next) {
-    if (std::optional<std::string> text = publicText(address->ai_addr)) return text;
+    std::optional<std::string> text = publicText(address->ai_addr);
+    if (!text) return std::nullopt;
+    if (!first) first = std::move(text);
   }
-  return std::nullopt;
+  return first;
 }
 
 }  // namespace taoke

@@ -138,7 +138,7 @@ struct Hop {
 
 Hop exchange(HINTERNET internet, const TransportRequest& wire, bool fromAnswer) {
   Hop hop;
-  const std::optional<ConnectDestination> destination = hopDestination(wire, fromAnswer);
+  const std::optional<ConnectDestination> destination = hopDestination(wire, fromAnswer, true);
   if (!destination || timeLeftMs(wire) == 0) {
     hop.failure = TransportOutcome::NotSent;
     return hop;

@@ -55,14 +55,14 @@ std::string engineName(const ::testing::TestParamInfo<Engine>& info) { return in
 class AnswerTargets : public ::testing::TestWithParam<Engine> {};
 
 // The redirect's target is another port of this machine: by address, by a name that resolves to
-// it, and by the IPv4-mapped IPv6 form.
+// it (over http and https), and by the IPv4-mapped IPv6 form.
 TEST_P(AnswerTargets, RedirectToALocalAddressIsNotFollowed) {
   LoopbackServer local;
   local.setFallback(Reply::http("200 OK", "", "local secret"));
   const std::string port = std::to_string(local.port());
   for (const std::string& target :
        {"http://127.0.0.1:" + port + "/admin/delete?all=1", "http://localhost:" + port + "/admin/delete?all=1",
-        "http://[::ffff:127.0.0.1]:" + port + "/admin/delete?all=1"}) {
+        "http://[::ffff:127.0.0.1]:" + port + "/admin/delete?all=1", "https://localhost:" + port + "/admin"}) {
     LoopbackServer service;
     service.enqueue(Reply::redirect("302 Found", target));
     EXPECT_EQ(GetParam().fetch(service.url("/start"), ""), "") << target;
