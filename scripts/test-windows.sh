@@ -16,6 +16,7 @@ targets+=(concurrent_events_test)
 # The plug-in DLL, the development host and its host library, for the end-to-end tests.
 targets+=(taoke devhost TNOffer)
 targets+=(web_text_test web_wire_rules_test web_fetch_page_test web_fetch_page_obj_test web_fetch_page_inet_test)
+targets+=(web_answer_rules_test)
 targets+=(convert_request_parts_test)
 
 "$source_dir/scripts/setup-windows.sh" "$build_root/wineprefix"

@@ -12,10 +12,15 @@
 #include "settings/settings_window.h"
 #include "settings/working_settings.h"
 #include "util/gbk_text.h"
+#include "web/request_deadline.h"
 #include "web/service_hosts.h"
 
 namespace taoke {
 namespace {
+
+// One message's conversions together end after this; the requests still to come then fail at once
+// and their items stay as each converter leaves a failed one.
+constexpr int messageConversionBudgetMs = 120000;
 
 bool isWatchedGroup(std::int64_t group) {
   const std::string number = std::to_string(group);
@@ -64,6 +69,7 @@ void convertAndForward(std::int64_t robot, std::string& message) {
                                splitConfigList(readConfigValue("替换关键词", "替换"))};
   // The window stays responsive, and the operator's changes count from here on.
   pumpWait(100);
+  const RequestDeadline conversionBudget(messageConversionBudgetMs);
   const bool blocked = readCheck("选择框_开始转链") && runConversionStage(message, pairs);
   if (readCheck("选择框_转发全部消息")) forwardToGroups(robot, message, forwardGroups);
   if (!blocked && holdsTokenOrLink(message)) {

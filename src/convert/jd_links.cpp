@@ -13,10 +13,12 @@
 namespace taoke {
 namespace {
 
-// The response headers of the redirect page, which is not followed.
+// The response headers of the redirect page, which is not followed. Its address comes from the
+// landing page: the engine refuses one that is not http(s) or leads to a local address.
 std::string redirectHeaders(const std::string& url) {
   FetchPageObjRequest request;
   request.url = url;
+  request.urlFromAnswer = true;
   request.noRedirect = true;
   fetchPageObj(request);
   return request.responseHeaders;

@@ -3,6 +3,7 @@
 #include "settings/tcp_client.h"
 #include "settings/window_toolkit.h"
 #include "settings/working_settings.h"
+#include "web/connect_to.h"
 
 namespace taoke {
 
@@ -18,7 +19,9 @@ TcpClient& mirrorClient() {
 
 bool connectMirrorClient() {
   if (!windowExists()) return false;
-  return mirrorClient().connect(kMirrorPeerAddress, kMirrorPeerPort);
+  // TAOKE_CONNECT_TO moves this connection as it moves the web requests.
+  const ConnectDestination peer = connectDestination(connectToRulesFromEnvironment(), kMirrorPeerAddress, kMirrorPeerPort);
+  return mirrorClient().connect(peer.host, static_cast<std::uint16_t>(peer.port));
 }
 
 void closeMirrorClient() { mirrorClient().close(); }

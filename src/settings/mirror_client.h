@@ -1,5 +1,6 @@
 // The mirror client 客户1: the settings window's TCP connection to the second robot host (可爱猫)
-// on 127.0.0.1 port 19730. mirrorSend (working_settings.h) writes on it.
+// on 127.0.0.1 port 19730 (or where a TAOKE_CONNECT_TO entry sends that address). mirrorSend
+// (working_settings.h) writes on it.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace taoke {
@@ -14,10 +15,14 @@ class TcpClient {
   TcpClient(const TcpClient&) = delete;
   TcpClient& operator=(const TcpClient&) = delete;
 
-  // Connects to the IPv4 address and port, dropping any earlier connection; true when connected.
-  bool connect(const char* ipv4Address, std::uint16_t port);
-  // Sends the bytes as they are. A peer that has gone away, or one that has stopped reading for
-  // longer than the send time-out, ends the connection; later sends do nothing.
+  // How long one send may take at most: a peer that does not take the bytes within it is given up.
+  static constexpr int sendTimeoutMs = 2000;
+
+  // Connects to the host (an address or a name) and port, dropping any earlier connection; true
+  // when connected.
+  bool connect(const std::string& host, std::uint16_t port);
+  // Sends the bytes as they are. The first failure ends the connection (and the send), as does a
+  // peer that has not taken all the bytes within sendTimeoutMs; later sends do nothing.
   void send(std::string_view bytes);
   void close();
   bool connected() const { return socket_ >= 0; }

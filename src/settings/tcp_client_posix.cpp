@@ -1,10 +1,14 @@
-#include <arpa/inet.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <cerrno>
+#include <cstdint>
+#include <memory>
 
 #include "settings/tcp_client.h"
 
@@ -12,9 +16,11 @@ namespace taoke {
 
 namespace {
 
-// How long a send may wait for a peer that does not read before the connection is given up.
-constexpr int kSendTimeoutMs = 2000;
 constexpr int kConnectTimeoutMs = 2000;
+
+struct AddressListFreer {
+  void operator()(addrinfo* list) const { ::freeaddrinfo(list); }
+};
 
 bool waitFor(int fd, short events, int timeoutMs) {
   pollfd entry{fd, events, 0};
@@ -23,6 +29,18 @@ bool waitFor(int fd, short events, int timeoutMs) {
     if (ready < 0 && errno == EINTR) continue;
     return ready > 0 && (entry.revents & events) != 0 && (entry.revents & (POLLERR | POLLHUP)) == 0;
   }
+}
+
+std::int64_t nowMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// The time left before the deadline; 0 once it has passed.
+int millisecondsUntil(std::int64_t deadlineMs) {
+  const std::int64_t left = deadlineMs - nowMs();
+  return left > 0 ? static_cast<int>(left) : 0;
 }
 
 // True when the peer has closed its end: the socket reads as ended. Whatever the peer sent is
@@ -35,44 +53,58 @@ bool peerHasClosed(int fd) {
   return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
 }
 
-}  // namespace
-
-TcpClient::~TcpClient() { close(); }
-
-bool TcpClient::connect(const char* ipv4Address, std::uint16_t port) {
-  close();
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  if (::inet_pton(AF_INET, ipv4Address, &address.sin_addr) != 1) return false;
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return false;
-  bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+// A connected non-blocking socket to one of the addresses, or -1.
+int connectedSocket(const addrinfo& address) {
+  const int fd = ::socket(address.ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return -1;
+  bool connected = ::connect(fd, address.ai_addr, address.ai_addrlen) == 0;
   if (!connected && errno == EINPROGRESS && waitFor(fd, POLLOUT, kConnectTimeoutMs)) {
     int error = 0;
     socklen_t length = sizeof error;
     connected = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
   }
-  if (!connected) {
-    ::close(fd);
-    return false;
-  }
-  socket_ = fd;
-  return true;
+  if (connected) return fd;
+  ::close(fd);
+  return -1;
 }
 
+}  // namespace
+
+TcpClient::~TcpClient() { close(); }
+
+bool TcpClient::connect(const std::string& host, std::uint16_t port) {
+  close();
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return false;
+  const std::unique_ptr<addrinfo, AddressListFreer> addresses(found);
+  for (const addrinfo* address = found; address != nullptr; address = address->ai_next) {
+    const int fd = connectedSocket(*address);
+    if (fd >= 0) {
+      socket_ = fd;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Every step goes through socket_: once close() has given the number back, nothing is written on
+// it, for the system may already have handed it to another connection of the process.
 void TcpClient::send(std::string_view bytes) {
   if (socket_ >= 0 && peerHasClosed(static_cast<int>(socket_))) close();
-  const int fd = static_cast<int>(socket_);
-  while (fd >= 0 && !bytes.empty()) {
+  const std::int64_t deadline = nowMs() + sendTimeoutMs;
+  while (socket_ >= 0 && !bytes.empty()) {
+    const int fd = static_cast<int>(socket_);
     // MSG_NOSIGNAL: a peer that has closed gives EPIPE here instead of killing the process.
     const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (sent > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(sent));
     } else if (sent < 0 && errno == EINTR) {
       continue;
-    } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
-               waitFor(fd, POLLOUT, kSendTimeoutMs)) {
+    } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && millisecondsUntil(deadline) > 0 &&
+               waitFor(fd, POLLOUT, millisecondsUntil(deadline))) {
       continue;
     } else {
       close();

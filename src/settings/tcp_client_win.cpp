@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
+#include <string>
 
 #include "settings/tcp_client.h"
 
@@ -12,8 +14,6 @@ namespace taoke {
 
 namespace {
 
-// How long a send may wait for a peer that does not read before the connection is given up.
-constexpr long kSendTimeoutMs = 2000;
 constexpr long kConnectTimeoutMs = 2000;
 // What a check for a gone peer reads and drops at most; the mirror peer's answers are not used.
 constexpr int kMostBytesDropped = 64 * 1024;
@@ -57,41 +57,65 @@ bool peerHasClosed(SOCKET socket) {
 
 SOCKET socketOf(std::intptr_t handle) { return static_cast<SOCKET>(handle); }
 
+// The time left before the deadline; 0 once it has passed.
+long millisecondsUntil(ULONGLONG deadlineMs) {
+  const ULONGLONG now = GetTickCount64();
+  return deadlineMs > now ? static_cast<long>(deadlineMs - now) : 0;
+}
+
+struct AddressListFreer {
+  void operator()(addrinfo* list) const { ::freeaddrinfo(list); }
+};
+
+// A connected non-blocking socket to the address, or INVALID_SOCKET.
+SOCKET connectedSocket(const addrinfo& address) {
+  const SOCKET socket = ::WSASocketW(address.ai_family, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
+  if (socket == INVALID_SOCKET) return INVALID_SOCKET;
+  u_long nonBlocking = 1;
+  bool connected = ::ioctlsocket(socket, FIONBIO, &nonBlocking) == 0;
+  if (connected && ::connect(socket, address.ai_addr, static_cast<int>(address.ai_addrlen)) != 0) {
+    connected = WSAGetLastError() == WSAEWOULDBLOCK && waitWritable(socket, kConnectTimeoutMs);
+  }
+  if (connected) return socket;
+  ::closesocket(socket);
+  return INVALID_SOCKET;
+}
+
 }  // namespace
 
 TcpClient::~TcpClient() { close(); }
 
-bool TcpClient::connect(const char* ipv4Address, std::uint16_t port) {
+bool TcpClient::connect(const std::string& host, std::uint16_t port) {
   close();
   if (!winsockStarted()) return false;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  if (::inet_pton(AF_INET, ipv4Address, &address.sin_addr) != 1) return false;
-  const SOCKET socket = ::WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
-  if (socket == INVALID_SOCKET) return false;
-  u_long nonBlocking = 1;
-  bool connected = ::ioctlsocket(socket, FIONBIO, &nonBlocking) == 0;
-  if (connected && ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    connected = WSAGetLastError() == WSAEWOULDBLOCK && waitWritable(socket, kConnectTimeoutMs);
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return false;
+  const std::unique_ptr<addrinfo, AddressListFreer> addresses(found);
+  for (const addrinfo* address = found; address != nullptr; address = address->ai_next) {
+    const SOCKET socket = connectedSocket(*address);
+    if (socket != INVALID_SOCKET) {
+      socket_ = static_cast<std::intptr_t>(socket);
+      return true;
+    }
   }
-  if (!connected) {
-    ::closesocket(socket);
-    return false;
-  }
-  socket_ = static_cast<std::intptr_t>(socket);
-  return true;
+  return false;
 }
 
+// Every step goes through socket_: once close() has given the socket back, nothing is written on
+// it, for the system may already have handed its number to another connection of the process.
 void TcpClient::send(std::string_view bytes) {
   if (socket_ >= 0 && peerHasClosed(socketOf(socket_))) close();
+  const ULONGLONG deadline = GetTickCount64() + sendTimeoutMs;
   while (socket_ >= 0 && !bytes.empty()) {
     const int piece = static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX));
     const int sent = ::send(socketOf(socket_), bytes.data(), piece, 0);
     if (sent > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(sent));
-    } else if (sent == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK &&
-               waitWritable(socketOf(socket_), kSendTimeoutMs)) {
+    } else if (sent == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK && millisecondsUntil(deadline) > 0 &&
+               waitWritable(socketOf(socket_), millisecondsUntil(deadline))) {
       continue;
     } else {
       close();

@@ -1,5 +1,7 @@
 #include "util/charset.h"
 
+#include <algorithm>
+
 #include "util/code_page.h"
 
 namespace taoke {
@@ -43,7 +45,51 @@ std::string gbkToUtf8(std::string_view text) {
   return unitsToUtf8(gbkToUnits(upToFirstZeroByte(text)));
 }
 
-std::string utf8ToGbk(std::string_view utf8) { return unitsToText(utf8ToUnits(utf8)); }
+namespace {
+
+constexpr std::size_t utf8PieceBytes = 64 * 1024;
+
+bool isContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+}  // namespace
+
+void Utf8ToGbkWriter::append(std::string_view utf8) {
+  if (ended_) return;
+  if (const std::size_t zero = utf8.find('\0'); zero != std::string_view::npos) {
+    utf8 = utf8.substr(0, zero);
+    ended_ = true;
+  }
+  while (!utf8.empty()) {
+    const std::size_t taken = std::min(utf8PieceBytes - pending_.size(), utf8.size());
+    pending_.append(utf8.substr(0, taken));
+    utf8.remove_prefix(taken);
+    if (pending_.size() == utf8PieceBytes) convertPending(false);
+  }
+}
+
+// Converts the pending bytes up to the start of their last character (all of them when `all`),
+// so that no character is cut in two.
+void Utf8ToGbkWriter::convertPending(bool all) {
+  std::size_t end = pending_.size();
+  if (!all) {
+    std::size_t afterLead = end;
+    while (afterLead > 0 && isContinuationByte(pending_[afterLead - 1])) --afterLead;
+    if (afterLead > 1) end = afterLead - 1;
+  }
+  gbk_ += unitsToGbk(utf8ToUnits(std::string_view(pending_).substr(0, end)));
+  pending_.erase(0, end);
+}
+
+std::string Utf8ToGbkWriter::finish() {
+  convertPending(true);
+  return std::move(gbk_);
+}
+
+std::string utf8ToGbk(std::string_view utf8) {
+  Utf8ToGbkWriter writer(utf8.size());
+  writer.append(utf8);
+  return writer.finish();
+}
 
 std::string utf8BytesToGbk(const Bytes& utf8) {
   return utf8ToGbk(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()));

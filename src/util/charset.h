@@ -24,6 +24,24 @@ std::string gbkToUtf8(std::string_view text);
 // A std::string holding UTF-8 bytes, as GBK text.
 std::string utf8ToGbk(std::string_view utf8);
 
+// UTF-8 converted to GBK as it comes, piece by piece, so that a large text never stands in memory
+// as UTF-16 (twice its size) beside its UTF-8 and GBK forms. A zero byte ends the text.
+class Utf8ToGbkWriter {
+ public:
+  // `expectedBytes`: the UTF-8 size to come, when known; GBK takes no more for nearly every text.
+  explicit Utf8ToGbkWriter(std::size_t expectedBytes = 0) { gbk_.reserve(expectedBytes); }
+  void append(std::string_view utf8);
+  // The GBK text of everything appended.
+  std::string finish();
+
+ private:
+  void convertPending(bool all);
+
+  std::string pending_;
+  std::string gbk_;
+  bool ended_ = false;
+};
+
 // Bytes holding UTF-8, as GBK text.
 std::string utf8BytesToGbk(const Bytes& utf8);
 

@@ -1,5 +1,7 @@
 #include "util/url_encoding.h"
 
+#include <algorithm>
+
 #include "util/charset.h"
 
 namespace taoke {
@@ -38,10 +40,18 @@ std::string urlEncode(std::string_view text, bool keepUnreserved, bool utf8) {
   return encoded;
 }
 
+// The decoded bytes go to the writer in pieces: a UTF-8 answer never stands in memory decoded and
+// converted at once beside the answer itself.
 std::string urlDecode(std::string_view text, bool utf8) {
+  constexpr std::size_t pieceBytes = 64 * 1024;
   std::string decoded;
-  decoded.reserve(text.size());
+  decoded.reserve(utf8 ? std::min(text.size(), pieceBytes) : text.size());
+  Utf8ToGbkWriter writer(utf8 ? text.size() : 0);
   for (std::size_t at = 0; at < text.size(); ++at) {
+    if (utf8 && decoded.size() == pieceBytes) {
+      writer.append(decoded);
+      decoded.clear();
+    }
     const bool escaped = text[at] == '%' && at + 2 < text.size() &&
                          hexDigitValue(text[at + 1]) >= 0 && hexDigitValue(text[at + 2]) >= 0;
     if (!escaped) {
@@ -54,7 +64,9 @@ std::string urlDecode(std::string_view text, bool utf8) {
     decoded.push_back(static_cast<char>(value));
     at += 2;
   }
-  return utf8 ? utf8ToGbk(decoded) : decoded;
+  if (!utf8) return decoded;
+  writer.append(decoded);
+  return writer.finish();
 }
 
 }  // namespace taoke

@@ -19,11 +19,35 @@ namespace taoke {
 namespace {
 
 constexpr const char* urlFailed = "701 解析URL地址失败!";
-constexpr const char* sessionFailed = "702 创建WinHttp会话失败!";
 constexpr const char* headersRefused = "710 设置协议头失败!";
-constexpr const char* sendFailed = "711 发送请求失败!";
-constexpr const char* noResponse = "712 服务器未响应!";
 constexpr const char* readFailed = "713 读取数据失败!";
+
+// The status text of each step that can fail before an answer has come.
+struct FailedStep {
+  TransportOutcome outcome;
+  const char* status;
+};
+
+constexpr std::array<FailedStep, 11> failedSteps = {{
+    {TransportOutcome::NoSession, "702 创建WinHttp会话失败!"},
+    {TransportOutcome::TimeoutsRefused, "705 设置超时时间失败!"},
+    {TransportOutcome::NoConnection, "703 创建WinHttp连接失败!"},
+    {TransportOutcome::NoRequest, "704 创建WinHttp请求失败!"},
+    {TransportOutcome::CredentialsRefused, "707 设置代理凭证失败!"},
+    {TransportOutcome::CertificateCheckStaysOn, "忽略错误/证书错误  失败！"},
+    {TransportOutcome::CookieHandlingStaysOn, "708 禁止自动设置Cookies失败!"},
+    {TransportOutcome::RedirectHandlingStaysOn, "709 重定向设置失败!"},
+    {TransportOutcome::HeadersRefused, headersRefused},
+    {TransportOutcome::NotSent, "711 发送请求失败!"},
+    {TransportOutcome::NoResponse, "712 服务器未响应!"},
+}};
+
+// The failed step's status text; nullptr when an answer came.
+const char* failedStepStatus(TransportOutcome outcome) {
+  for (const FailedStep& step : failedSteps)
+    if (step.outcome == outcome) return step.status;
+  return nullptr;
+}
 
 struct DefaultHeaderLine {
   const char* searched;
@@ -157,23 +181,12 @@ std::string fetchPage(FetchPageRequest& request, const Transport& transport) {
     wire.proxyPassword = request.proxyPassword;
   }
   wire.followRedirects = !request.noRedirect;
-  wire.connectTimeoutMs = wire.stallTimeoutMs = timeoutMs(request.timeoutSeconds);
+  wire.connectTimeoutMs = wire.stallTimeoutMs = wire.wholeTimeoutMs = timeoutMs(request.timeoutSeconds);
 
   TransportResponse response = transport(wire);
-  switch (response.outcome) {
-    case TransportOutcome::NoSession:
-      request.status = sessionFailed;
-      return "";
-    case TransportOutcome::NotSent:
-      request.status = sendFailed;
-      return "";
-    case TransportOutcome::NoResponse:
-      request.status = noResponse;
-      return "";
-    case TransportOutcome::Complete:
-    case TransportOutcome::BodyBroken:
-    case TransportOutcome::BodyTooLarge:
-      break;
+  if (const char* status = failedStepStatus(response.outcome)) {
+    request.status = status;
+    return "";
   }
 
   request.responseHeaders = textUpToZero(bytesOf(response.rawHeaders));

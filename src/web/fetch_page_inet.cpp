@@ -16,7 +16,8 @@ namespace taoke {
 namespace {
 
 constexpr const char* defaultUserAgent = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
-// WinInet's own limits: 60 seconds to connect, 30 seconds per receive.
+// WinInet's own limits: 60 seconds to connect, 30 seconds per receive; the whole request ends
+// after the longer of the two.
 constexpr int connectTimeoutMs = 60000;
 constexpr int receiveTimeoutMs = 30000;
 
@@ -71,7 +72,7 @@ Bytes fetchPageInet(FetchPageInetRequest& request, const Transport& transport) {
   const int namedPort = urlPort(request.url);
   const bool secure = startsWithText(foldAscii(request.url), "https://");
   // Port 0 is the platform's "default port" of the scheme; beyond 65535 no connection is made.
-  if (host.empty() || namedPort > 65535) return {};
+  if (host.empty() || namedPort > 65535 || holdsControlCharacter(request.url)) return {};
   const int port = namedPort == 0 ? (secure ? 443 : 80) : namedPort;
 
   if (request.normaliseHeaderNames) request.extraHeaders = normaliseHeaders(request.extraHeaders);
@@ -95,6 +96,7 @@ Bytes fetchPageInet(FetchPageInetRequest& request, const Transport& transport) {
   wire.carryRedirectCookies = !request.cookies.has_value();
   wire.connectTimeoutMs = connectTimeoutMs;
   wire.stallTimeoutMs = receiveTimeoutMs;
+  wire.wholeTimeoutMs = connectTimeoutMs;
   TransportResponse response = transport(wire);
 
   // A failed send yields nothing; a failed read keeps what was read before it.

@@ -139,6 +139,8 @@ Bytes fetchPageObj(FetchPageObjRequest& request, const Transport& transport) {
     wire.carryRedirectCookies = !request.cookies.has_value();
     wire.connectTimeoutMs = timeoutMs(request.timeoutSeconds, 60000);
     wire.stallTimeoutMs = timeoutMs(request.timeoutSeconds, 30000);
+    wire.wholeTimeoutMs = wire.connectTimeoutMs;
+    wire.targetFromAnswer = request.urlFromAnswer;
     response = transport(wire);
   }
 

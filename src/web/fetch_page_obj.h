@@ -31,6 +31,8 @@ struct FetchPageObjRequest {
   bool mergeReceivedCookies = true;
   bool addDefaultHeaders = true;
   bool normaliseHeaderNames = true;
+  // The URL was cut out of a web answer: it may not lead to a local address (hop_destination.h).
+  bool urlFromAnswer = false;
 };
 
 Bytes fetchPageObj(FetchPageObjRequest& request, const Transport& transport = performTransport);

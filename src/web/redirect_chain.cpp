@@ -52,10 +52,21 @@ std::string absoluteUrl(const TransportRequest& request, const std::string& loca
   return server + path.substr(0, std::max(lastSlash, 0)) + location;
 }
 
+// Header lines that go on to another host: they name no key, credential or cookie.
+bool isPlainHeaderLine(const std::string& line) {
+  for (const char* name : {"User-Agent", "Accept", "Accept-Language", "Accept-Encoding", "Cache-Control", "Content-Type"})
+    if (isHeaderLineNamed(line, name)) return true;
+  return false;
+}
+
 }  // namespace
 
 RedirectChain::RedirectChain(TransportRequest first)
-    : request_(std::move(first)), carriesCookies_(request_.carryRedirectCookies && !hasCookieLine(request_.headerLines)) {}
+    : request_(std::move(first)),
+      firstHost_(request_.host),
+      firstPort_(request_.port),
+      fromAnswer_(request_.targetFromAnswer),
+      carriesCookies_(request_.carryRedirectCookies && !hasCookieLine(request_.headerLines)) {}
 
 bool RedirectChain::follow(std::string_view head) {
   const int code = statusCodeOf(head);
@@ -71,6 +82,13 @@ bool RedirectChain::follow(std::string_view head) {
   request_.host = next->host;
   request_.port = next->port;
   request_.target = wireTarget(next->target);
+  const bool sameHost = equalsText(request_.host, firstHost_, true);
+  fromAnswer_ = fromAnswer_ || !sameHost || request_.port != firstPort_;
+  if (!sameHost) {
+    std::erase_if(request_.headerLines, [](const std::string& line) { return !isPlainHeaderLine(line); });
+    request_.serverUser.clear();
+    request_.serverPassword.clear();
+  }
   const bool becomesGet = code == 303 ? request_.method != "HEAD" : (code != 307 && code != 308 && request_.method == "POST");
   if (becomesGet) {
     request_.method = "GET";

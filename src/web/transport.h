@@ -13,8 +13,9 @@
 
 namespace taoke {
 
-// Bodies beyond this size are not collected: one bad answer must not exhaust the host's memory.
-inline constexpr std::size_t maxBodyBytes = 64u * 1024u * 1024u;
+// Bodies beyond this size are not collected: one bad answer must not exhaust the memory of the
+// 32-bit host. No answer of the services the plug-in talks to comes near 1 MiB.
+inline constexpr std::size_t maxBodyBytes = 16u * 1024u * 1024u;
 // Redirects followed within one call.
 inline constexpr int maxRedirects = 10;
 
@@ -32,17 +33,32 @@ struct TransportRequest {
   bool followRedirects = true;
   // Cookies set by the answers of the call's own redirects are sent on its next hops.
   bool carryRedirectCookies = false;
+  // The URL was taken from a web answer: like a redirect's target, it may not lead to a local
+  // address (see hop_destination.h).
+  bool targetFromAnswer = false;
   int connectTimeoutMs = 30000;  // name resolution, connect and TLS handshake
   int stallTimeoutMs = 30000;    // no byte sent or received for this long
+  int wholeTimeoutMs = 30000;    // the whole request, its redirects included
 };
 
+// How far the exchange came: the failing step, or Complete. The steps before sending are those
+// of a client that sets the request up piece by piece (WinHTTP); other clients use the ones they
+// have.
 enum class TransportOutcome {
   Complete,
-  NoSession,     // the client could not be set up
-  NotSent,       // no connection, or the request could not be sent
-  NoResponse,    // sent, but no complete response head came back
-  BodyBroken,    // the head came back, the body broke off
-  BodyTooLarge,  // the body was cut at maxBodyBytes
+  NoSession,                 // the client could not be set up
+  TimeoutsRefused,           // the time-outs could not be set
+  NoConnection,              // the connection to the host could not be created
+  NoRequest,                 // the request could not be created
+  CredentialsRefused,        // server or proxy credentials could not be set
+  CertificateCheckStaysOn,   // certificate errors could not be ignored
+  CookieHandlingStaysOn,     // the client's own cookie handling could not be switched off
+  RedirectHandlingStaysOn,   // the client's own redirects could not be switched off
+  HeadersRefused,            // the header lines were refused
+  NotSent,                   // no connection, or the request could not be sent
+  NoResponse,                // sent, but no complete response head came back
+  BodyBroken,                // the head came back, the body broke off
+  BodyTooLarge,              // the body was cut at maxBodyBytes
 };
 
 struct TransportResponse {

@@ -1,5 +1,7 @@
-// The transport on libcurl: a fresh easy handle per call, HTTP/1.1 only, no connection reuse, no
+// The transport on libcurl: a fresh easy handle per hop, HTTP/1.1 only, no connection reuse, no
 // certificate or host-name checks, and no header of curl's own except Host and Content-Length.
+// Redirects are followed here (RedirectChain), hop by hop, each to the destination that
+// hopDestination names; the whole chain ends at the request's whole time-out.
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -9,7 +11,10 @@
 #include "util/gbk_text.h"
 #include "web/connect_to.h"
 #include "web/headers.h"
+#include "web/hop_destination.h"
 #include "web/proxy_list.h"
+#include "web/redirect_chain.h"
+#include "web/request_deadline.h"
 #include "web/transport.h"
 
 namespace taoke {
@@ -96,10 +101,15 @@ std::optional<CurlList> headerList(const TransportRequest& request) {
   return list;
 }
 
-std::optional<CurlList> connectToList() {
+// The hop's connection moved to its destination, when that is not the URL's own host and port.
+std::optional<CurlList> connectToList(const TransportRequest& hop, const ConnectDestination& destination) {
   CurlList list;
-  for (const ConnectToRule& rule : connectToRulesFromEnvironment())
-    if (!appendTo(list, connectToText(rule))) return std::nullopt;
+  if (!isMovedDestination(hop, destination)) return list;
+  const bool ipv6 = destination.host.find(':') != std::string::npos;
+  const std::string connectHost = ipv6 ? "[" + destination.host + "]" : destination.host;
+  if (!appendTo(list, connectToText({hop.host, std::to_string(hop.port), connectHost, std::to_string(destination.port)}))) {
+    return std::nullopt;
+  }
   return list;
 }
 
@@ -109,6 +119,9 @@ std::string curlUrl(const TransportRequest& request) {
 }
 
 long wholeSeconds(int milliseconds) { return std::max(1L, (static_cast<long>(milliseconds) + 999) / 1000); }
+
+// The time left of the request's whole time-out.
+long timeLeftMs(const TransportRequest& request) { return withinRequestDeadline(request.wholeTimeoutMs); }
 
 void setMethodAndBody(CURL* curl, const TransportRequest& request) {
   if (request.method == "HEAD") {
@@ -137,15 +150,12 @@ void setSwitches(CURL* curl, const TransportRequest& request) {
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
   curl_easy_setopt(curl, CURLOPT_PROXY_SSL_VERIFYPEER, 0L);
   curl_easy_setopt(curl, CURLOPT_PROXY_SSL_VERIFYHOST, 0L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeoutMs));
+  const long leftMs = timeLeftMs(request);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, leftMs);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::min(static_cast<long>(request.connectTimeoutMs), leftMs));
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, wholeSeconds(request.stallTimeoutMs));
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(maxRedirects));
-  // Only the cookie engine of this handle, in memory: it ends with the call.
-  if (request.carryRedirectCookies && !hasHeader(request.headerLines, "Cookie")) {
-    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
-  }
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   // An empty proxy also keeps curl from taking one from the environment.
   const std::string proxy = proxyForScheme(request.proxy, request.secure ? "https" : "http");
   const std::string proxyUrl = proxy.empty() ? "" : "http://" + proxy;
@@ -163,18 +173,9 @@ void setSwitches(CURL* curl, const TransportRequest& request) {
   }
 }
 
-bool isRedirectHead(const std::string& head) {
-  const int code = statusCodeOf(head);
-  return (code == 301 || code == 302 || code == 303 || code == 307 || code == 308) &&
-         containsText(head, "\r\nLocation:", true);
-}
-
-TransportOutcome failureOutcome(CURL* curl, const TransportRequest& request, Collected& collected) {
+TransportOutcome failureOutcome(CURL* curl, Collected& collected) {
   if (collected.bodyTooLarge) return TransportOutcome::BodyTooLarge;
-  // A redirect head followed by a failure belongs to a hop that did not answer.
-  if (collected.headComplete && !(request.followRedirects && isRedirectHead(collected.head))) {
-    return TransportOutcome::BodyBroken;
-  }
+  if (collected.headComplete) return TransportOutcome::BodyBroken;
   collected.head.clear();
   collected.body.clear();
   long requestBytes = 0;
@@ -182,20 +183,24 @@ TransportOutcome failureOutcome(CURL* curl, const TransportRequest& request, Col
   return requestBytes > 0 ? TransportOutcome::NoResponse : TransportOutcome::NotSent;
 }
 
-}  // namespace
-
-TransportResponse performTransport(const TransportRequest& request) {
+// One hop: the response as it came, or the step that failed.
+TransportResponse exchange(const TransportRequest& hop, bool fromAnswer) {
   TransportResponse response;
+  const std::optional<ConnectDestination> destination = hopDestination(hop, fromAnswer);
+  if (!destination || timeLeftMs(hop) == 0) {
+    response.outcome = TransportOutcome::NotSent;
+    return response;
+  }
   CurlHandle curl(curl_easy_init());
-  std::optional<CurlList> headers = headerList(request);
-  std::optional<CurlList> connectTo = connectToList();
+  std::optional<CurlList> headers = headerList(hop);
+  std::optional<CurlList> connectTo = connectToList(hop, *destination);
   if (!curl || !headers || !connectTo) return response;
 
-  const std::string url = curlUrl(request);
+  const std::string url = curlUrl(hop);
   Collected collected;
   curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-  setSwitches(curl.get(), request);
-  setMethodAndBody(curl.get(), request);
+  setSwitches(curl.get(), hop);
+  setMethodAndBody(curl.get(), hop);
   curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers->get());
   curl_easy_setopt(curl.get(), CURLOPT_CONNECT_TO, connectTo->get());
   curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, collectHeader);
@@ -204,12 +209,22 @@ TransportResponse performTransport(const TransportRequest& request) {
   curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &collected);
 
   const CURLcode result = curl_easy_perform(curl.get());
-  response.outcome = result == CURLE_OK && collected.headComplete
-                         ? TransportOutcome::Complete
-                         : failureOutcome(curl.get(), request, collected);
+  response.outcome = result == CURLE_OK && collected.headComplete ? TransportOutcome::Complete
+                                                                  : failureOutcome(curl.get(), collected);
   response.rawHeaders = std::move(collected.head);
   response.body = std::move(collected.body);
   return response;
+}
+
+}  // namespace
+
+TransportResponse performTransport(const TransportRequest& request) {
+  const RequestDeadline whole(request.wholeTimeoutMs);
+  RedirectChain chain(request);
+  for (;;) {
+    TransportResponse response = exchange(chain.current(), chain.currentFromAnswer());
+    if (response.outcome != TransportOutcome::Complete || !chain.follow(response.rawHeaders)) return response;
+  }
 }
 
 TransportResponse performInetTransport(const TransportRequest& request) { return performTransport(request); }

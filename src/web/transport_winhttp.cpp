@@ -1,11 +1,16 @@
-// The transport on the WinHTTP functions: a session, a connection and a request per call, closed
-// when it ends; certificate errors ignored; redirects and the session's own cookies as the
-// request asks; the body bounded by maxBodyBytes.
+// The transport on the WinHTTP functions: a session per call and a connection and request per hop,
+// closed when they end; certificate errors ignored; the body bounded by maxBodyBytes. WinHTTP's own
+// redirects and cookies are switched off: the redirects are followed here (RedirectChain), each hop
+// to the destination that hopDestination names, and the cookies they set go on to the next hops
+// only. The whole chain ends at the request's whole time-out: each receive waits at most the time
+// left of it.
 #include <windows.h>
 #include <winhttp.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +20,10 @@
 #include "web/body_pieces.h"
 #include "web/connect_to.h"
 #include "web/headers.h"
+#include "web/hop_destination.h"
 #include "web/proxy_list.h"
+#include "web/redirect_chain.h"
+#include "web/request_deadline.h"
 #include "web/transport.h"
 
 namespace taoke {
@@ -36,30 +44,30 @@ struct HandleCloser {
 };
 using Handle = std::unique_ptr<void, HandleCloser>;
 
-bool hasHeader(const std::vector<std::string>& lines, std::string_view name) {
-  for (const std::string& line : lines)
-    if (isHeaderLineNamed(line, name)) return true;
-  return false;
-}
-
 bool setNumber(HINTERNET handle, DWORD option, DWORD value) {
   return WinHttpSetOption(handle, option, &value, sizeof value) != FALSE;
 }
+
+// The time left of the request's whole time-out.
+int timeLeftMs(const TransportRequest& request) { return withinRequestDeadline(request.wholeTimeoutMs); }
 
 // The session: through the proxy that the request's proxy text names for its scheme ("http=" entries
 // serve http URLs only), else a direct connection. No agent name: the engine's own User-Agent line
 // is the one that goes out.
 Handle openSession(const TransportRequest& request) {
   const std::wstring proxy = wideText(proxyForScheme(request.proxy, request.secure ? "https" : "http"));
-  Handle session(proxy.empty()
-                     ? WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
-                                   WINHTTP_NO_PROXY_BYPASS, 0)
-                     : WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy.c_str(), WINHTTP_NO_PROXY_BYPASS, 0));
-  if (session && !WinHttpSetTimeouts(session.get(), request.connectTimeoutMs, request.connectTimeoutMs,
-                                     request.stallTimeoutMs, request.stallTimeoutMs)) {
-    return nullptr;
-  }
-  return session;
+  return Handle(proxy.empty() ? WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                                            WINHTTP_NO_PROXY_BYPASS, 0)
+                              : WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy.c_str(),
+                                            WINHTTP_NO_PROXY_BYPASS, 0));
+}
+
+bool setTimeouts(HINTERNET session, const TransportRequest& request) {
+  // 0 would mean no time-out at all.
+  const int left = std::max(timeLeftMs(request), 1);
+  const int connect = std::min(request.connectTimeoutMs, left);
+  const int stall = std::min(request.stallTimeoutMs, left);
+  return WinHttpSetTimeouts(session, connect, connect, stall, stall) != FALSE;
 }
 
 bool setCredentials(HINTERNET request, DWORD target, const std::string& user, const std::string& password) {
@@ -68,18 +76,23 @@ bool setCredentials(HINTERNET request, DWORD target, const std::string& user, co
                                nullptr) != FALSE;
 }
 
-// Credentials, certificate errors, cookies and redirects, as the request asks.
-bool setSwitches(HINTERNET handle, const TransportRequest& request) {
-  DWORD disabled = 0;
-  // The session's cookies carry only what the call's own redirects set, and only when the
-  // engine's lines send no cookies of their own.
-  if (!request.carryRedirectCookies || hasHeader(request.headerLines, "Cookie")) disabled |= WINHTTP_DISABLE_COOKIES;
-  if (!request.followRedirects) disabled |= WINHTTP_DISABLE_REDIRECTS;
-  return setCredentials(handle, WINHTTP_AUTH_TARGET_SERVER, request.serverUser, request.serverPassword) &&
-         setCredentials(handle, WINHTTP_AUTH_TARGET_PROXY, request.proxyUser, request.proxyPassword) &&
-         setNumber(handle, WINHTTP_OPTION_SECURITY_FLAGS, ignoredCertificateErrors) &&
-         setNumber(handle, WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, maxRedirects) &&
-         (disabled == 0 || setNumber(handle, WINHTTP_OPTION_DISABLE_FEATURE, disabled));
+// Credentials and certificate errors as the request asks; WinHTTP's own cookies and redirects off.
+// The failed step, or Complete.
+TransportOutcome setSwitches(HINTERNET handle, const TransportRequest& request) {
+  if (!setCredentials(handle, WINHTTP_AUTH_TARGET_SERVER, request.serverUser, request.serverPassword) ||
+      !setCredentials(handle, WINHTTP_AUTH_TARGET_PROXY, request.proxyUser, request.proxyPassword)) {
+    return TransportOutcome::CredentialsRefused;
+  }
+  if (!setNumber(handle, WINHTTP_OPTION_SECURITY_FLAGS, ignoredCertificateErrors)) {
+    return TransportOutcome::CertificateCheckStaysOn;
+  }
+  if (!setNumber(handle, WINHTTP_OPTION_DISABLE_FEATURE, WINHTTP_DISABLE_COOKIES)) {
+    return TransportOutcome::CookieHandlingStaysOn;
+  }
+  if (!setNumber(handle, WINHTTP_OPTION_DISABLE_FEATURE, WINHTTP_DISABLE_REDIRECTS)) {
+    return TransportOutcome::RedirectHandlingStaysOn;
+  }
+  return TransportOutcome::Complete;
 }
 
 // The engine's lines in one block. A request sent to another address by TAOKE_CONNECT_TO still
@@ -124,11 +137,14 @@ std::string rawHead(HINTERNET request) {
   return unitsToGbk(units);
 }
 
-// The body up to maxBodyBytes; the outcome says whether it came whole.
-TransportOutcome readBody(HINTERNET request, Bytes& body) {
+// The body up to maxBodyBytes; the outcome says whether it came whole. Each wait for more bytes
+// lasts at most the time left of the whole request.
+TransportOutcome readBody(HINTERNET request, const TransportRequest& wire, Bytes& body) {
   return collectBodyPieces(
       body, readPieceBytes,
-      [request](std::size_t& arrived) {
+      [request, &wire](std::size_t& arrived) {
+        const int left = timeLeftMs(wire);
+        if (left == 0 || !setNumber(request, WINHTTP_OPTION_RECEIVE_TIMEOUT, left)) return false;
         DWORD available = 0;
         const bool known = WinHttpQueryDataAvailable(request, &available);
         arrived = available;
@@ -155,36 +171,68 @@ bool bodyCutShort(HINTERNET request, const TransportRequest& wire, const std::st
   return body.size() < length;
 }
 
+// One hop of the chain: the response head and the open request to read the body from, or the step
+// that failed.
+struct Hop {
+  TransportOutcome failure = TransportOutcome::Complete;
+  Handle connection, request;
+  std::string head;
+};
+
+Hop exchange(HINTERNET session, const TransportRequest& wire, bool fromAnswer) {
+  Hop hop;
+  const std::optional<ConnectDestination> destination = hopDestination(wire, fromAnswer, true);
+  if (!destination || timeLeftMs(wire) == 0) {
+    hop.failure = TransportOutcome::NotSent;
+    return hop;
+  }
+  hop.failure = TransportOutcome::NoConnection;
+  hop.connection.reset(WinHttpConnect(session, wideText(destination->host).c_str(),
+                                      static_cast<INTERNET_PORT>(destination->port), 0));
+  if (!hop.connection) return hop;
+  hop.failure = TransportOutcome::NoRequest;
+  hop.request.reset(WinHttpOpenRequest(hop.connection.get(), wideText(wire.method).c_str(), wideText(wire.target).c_str(),
+                                       nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                       wire.secure ? WINHTTP_FLAG_SECURE : 0));
+  if (!hop.request) return hop;
+  hop.failure = setSwitches(hop.request.get(), wire);
+  if (hop.failure != TransportOutcome::Complete) return hop;
+  hop.failure = TransportOutcome::HeadersRefused;
+  if (!addHeaders(hop.request.get(), wire, isMovedDestination(wire, *destination))) return hop;
+  hop.failure = TransportOutcome::NotSent;
+  if (!send(hop.request.get(), wire)) return hop;
+  hop.failure = TransportOutcome::NoResponse;
+  if (!WinHttpReceiveResponse(hop.request.get(), nullptr)) return hop;
+  hop.head = rawHead(hop.request.get());
+  if (statusCodeOf(hop.head) != 0) hop.failure = TransportOutcome::Complete;
+  return hop;
+}
+
 }  // namespace
 
 TransportResponse performTransport(const TransportRequest& wire) {
+  const RequestDeadline whole(wire.wholeTimeoutMs);
   TransportResponse response;
-  const ConnectDestination destination = connectDestination(connectToRulesFromEnvironment(), wire.host, wire.port);
-  const bool mapped = destination.host != wire.host || destination.port != wire.port;
-
   Handle session = openSession(wire);
   if (!session) return response;
-  Handle connection(WinHttpConnect(session.get(), wideText(destination.host).c_str(),
-                                   static_cast<INTERNET_PORT>(destination.port), 0));
-  if (!connection) return response;
-  Handle request(WinHttpOpenRequest(connection.get(), wideText(wire.method).c_str(), wideText(wire.target).c_str(), nullptr,
-                                    WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                    wire.secure ? WINHTTP_FLAG_SECURE : 0));
-  if (!request || !setSwitches(request.get(), wire)) return response;
-
-  response.outcome = TransportOutcome::NotSent;
-  if (!addHeaders(request.get(), wire, mapped) || !send(request.get(), wire)) return response;
-  response.outcome = TransportOutcome::NoResponse;
-  if (!WinHttpReceiveResponse(request.get(), nullptr)) return response;
-  std::string head = rawHead(request.get());
-  if (statusCodeOf(head) == 0) return response;
-
-  response.outcome = readBody(request.get(), response.body);
-  if (response.outcome == TransportOutcome::Complete && bodyCutShort(request.get(), wire, head, response.body)) {
-    response.outcome = TransportOutcome::BodyBroken;
+  response.outcome = TransportOutcome::TimeoutsRefused;
+  if (!setTimeouts(session.get(), wire)) return response;
+  RedirectChain chain(wire);
+  for (;;) {
+    Hop hop = exchange(session.get(), chain.current(), chain.currentFromAnswer());
+    if (hop.failure != TransportOutcome::Complete) {
+      response.outcome = hop.failure;
+      return response;
+    }
+    if (chain.follow(hop.head)) continue;
+    response.outcome = readBody(hop.request.get(), chain.current(), response.body);
+    if (response.outcome == TransportOutcome::Complete &&
+        bodyCutShort(hop.request.get(), chain.current(), hop.head, response.body)) {
+      response.outcome = TransportOutcome::BodyBroken;
+    }
+    response.rawHeaders = std::move(hop.head);
+    return response;
   }
-  response.rawHeaders = std::move(head);
-  return response;
 }
 
 }  // namespace taoke

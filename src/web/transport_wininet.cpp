@@ -3,13 +3,16 @@
 // certificate and redirect-to-http(s) errors ignored; the body read in pieces of up to 1024 bytes,
 // up to maxBodyBytes. WinInet keeps the cookies it handles in a store that outlives the call, so it
 // never handles any: the redirects are followed here, and the cookies they set go on to the next
-// hops only (RedirectChain). The texts go to the ANSI functions as they are: GBK is the system's
-// ANSI code page.
+// hops only (RedirectChain), each hop to the destination that hopDestination names. The whole
+// chain ends at the request's whole time-out: each receive waits at most the time left of it. The
+// texts go to the ANSI functions as they are: GBK is the system's ANSI code page.
 #include <windows.h>
 #include <wininet.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +20,9 @@
 #include "web/body_pieces.h"
 #include "web/connect_to.h"
 #include "web/headers.h"
+#include "web/hop_destination.h"
 #include "web/redirect_chain.h"
+#include "web/request_deadline.h"
 #include "web/transport.h"
 
 namespace taoke {
@@ -51,14 +56,20 @@ bool setNumber(HINTERNET handle, DWORD option, DWORD value) {
   return InternetSetOptionA(handle, option, &value, sizeof value) != FALSE;
 }
 
+// The time left of the request's whole time-out.
+int timeLeftMs(const TransportRequest& request) { return withinRequestDeadline(request.wholeTimeoutMs); }
+
 Handle openInternet(const TransportRequest& request) {
   const std::string agent = agentOf(request.headerLines);
   Handle internet(request.proxy.empty()
                       ? InternetOpenA(agent.c_str(), INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0)
                       : InternetOpenA(agent.c_str(), INTERNET_OPEN_TYPE_PROXY, request.proxy.c_str(), "", 0));
-  if (internet && !(setNumber(internet.get(), INTERNET_OPTION_CONNECT_TIMEOUT, request.connectTimeoutMs) &&
-                    setNumber(internet.get(), INTERNET_OPTION_SEND_TIMEOUT, request.stallTimeoutMs) &&
-                    setNumber(internet.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, request.stallTimeoutMs))) {
+  // 0 would mean no time-out at all.
+  const int left = std::max(timeLeftMs(request), 1);
+  if (internet &&
+      !(setNumber(internet.get(), INTERNET_OPTION_CONNECT_TIMEOUT, std::min(request.connectTimeoutMs, left)) &&
+        setNumber(internet.get(), INTERNET_OPTION_SEND_TIMEOUT, std::min(request.stallTimeoutMs, left)) &&
+        setNumber(internet.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, std::min(request.stallTimeoutMs, left)))) {
     return nullptr;
   }
   return internet;
@@ -98,10 +109,13 @@ std::string rawHead(HINTERNET request) {
   return head;
 }
 
-TransportOutcome readBody(HINTERNET request, Bytes& body) {
+// Each wait for more bytes lasts at most the time left of the whole request.
+TransportOutcome readBody(HINTERNET request, const TransportRequest& wire, Bytes& body) {
   return collectBodyPieces(
       body, readPieceBytes,
-      [request](std::size_t& arrived) {
+      [request, &wire](std::size_t& arrived) {
+        const int left = timeLeftMs(wire);
+        if (left == 0 || !setNumber(request, INTERNET_OPTION_RECEIVE_TIMEOUT, left)) return false;
         DWORD available = 0;
         const bool known = InternetQueryDataAvailable(request, &available, 0, 0);
         arrived = available;
@@ -122,13 +136,19 @@ struct Hop {
   std::string head;
 };
 
-Hop exchange(HINTERNET internet, const TransportRequest& wire) {
+Hop exchange(HINTERNET internet, const TransportRequest& wire, bool fromAnswer) {
   Hop hop;
-  const ConnectDestination destination = connectDestination(connectToRulesFromEnvironment(), wire.host, wire.port);
-  const bool mapped = destination.host != wire.host || destination.port != wire.port;
-  hop.connection.reset(InternetConnectA(internet, destination.host.c_str(), static_cast<INTERNET_PORT>(destination.port),
+  const std::optional<ConnectDestination> destination = hopDestination(wire, fromAnswer, true);
+  if (!destination || timeLeftMs(wire) == 0) {
+    hop.failure = TransportOutcome::NotSent;
+    return hop;
+  }
+  const bool mapped = isMovedDestination(wire, *destination);
+  hop.failure = TransportOutcome::NoConnection;
+  hop.connection.reset(InternetConnectA(internet, destination->host.c_str(), static_cast<INTERNET_PORT>(destination->port),
                                         "", "", INTERNET_SERVICE_HTTP, 0, 0));
   if (!hop.connection) return hop;
+  hop.failure = TransportOutcome::NoRequest;
   hop.request.reset(HttpOpenRequestA(hop.connection.get(), wire.method.c_str(), wire.target.c_str(), "HTTP/1.1",
                                      nullptr, nullptr, requestFlags(wire), 0));
   if (!hop.request) return hop;
@@ -147,18 +167,19 @@ Hop exchange(HINTERNET internet, const TransportRequest& wire) {
 }  // namespace
 
 TransportResponse performInetTransport(const TransportRequest& wire) {
+  const RequestDeadline whole(wire.wholeTimeoutMs);
   TransportResponse response;
   Handle internet = openInternet(wire);
   if (!internet) return response;
   RedirectChain chain(wire);
   for (;;) {
-    Hop hop = exchange(internet.get(), chain.current());
+    Hop hop = exchange(internet.get(), chain.current(), chain.currentFromAnswer());
     if (statusCodeOf(hop.head) == 0) {
       response.outcome = hop.failure;
       return response;
     }
     if (chain.follow(hop.head)) continue;
-    response.outcome = readBody(hop.request.get(), response.body);
+    response.outcome = readBody(hop.request.get(), chain.current(), response.body);
     response.rawHeaders = std::move(hop.head);
     return response;
   }

@@ -24,7 +24,14 @@ std::optional<int> portNumber(std::string_view digits) {
 
 }  // namespace
 
+bool holdsControlCharacter(std::string_view url) {
+  for (unsigned char byte : url)
+    if (byte < 0x20 || byte == 0x7F) return true;
+  return false;
+}
+
 std::optional<UrlParts> splitUrl(std::string_view url) {
+  if (holdsControlCharacter(url)) return std::nullopt;
   UrlParts parts;
   std::string_view rest;
   if (startsWithText(url, "https://", true)) {

@@ -15,8 +15,14 @@ struct UrlParts {
   std::string target;   // path and query, "/" when the URL has neither; no fragment
 };
 
-// std::nullopt when the scheme is not http or https (ASCII case ignored), the host is empty or holds
-// spaces, control or non-ASCII bytes, or the port is not a number from 1 to 65535.
+// Whether the text holds a control character (below 0x20, or 0x7F). Such a URL is never requested:
+// the engines build header lines from the URL (the Referer), and a line end in it would start a
+// header line of its own.
+bool holdsControlCharacter(std::string_view url);
+
+// std::nullopt when the URL holds a control character, the scheme is not http or https (ASCII case
+// ignored), the host is empty or holds spaces or non-ASCII bytes, or the port is not a number from
+// 1 to 65535.
 std::optional<UrlParts> splitUrl(std::string_view url);
 
 // The target as it can stand in a request line: a space, a control character or a non-ASCII GBK

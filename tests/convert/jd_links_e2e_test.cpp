@@ -108,6 +108,16 @@ INSTANTIATE_TEST_SUITE_P(
         // A landing page without hrl: the redirect request has no address and fails.
         MessageCase{"landing_without_address", jdLink("gone12"), {jdLink("gone12"), jdConversionUrl("")},
                     "", "京东转链获取失败，口令为空\r\n"},
+        // A landing page whose address leads to this machine, is not http(s) or holds a line end:
+        // nothing is requested there, and the link fails as one without an address.
+        MessageCase{"landing_address_local", jdLink("loc123"), {jdLink("loc123"), jdConversionUrl("")}, "",
+                    "京东转链获取失败，口令为空\r\n"},
+        MessageCase{"landing_address_local_name", jdLink("lhn123"), {jdLink("lhn123"), jdConversionUrl("")}, "",
+                    "京东转链获取失败，口令为空\r\n"},
+        MessageCase{"landing_address_not_http", jdLink("ftp123"), {jdLink("ftp123"), jdConversionUrl("")}, "",
+                    "京东转链获取失败，口令为空\r\n"},
+        MessageCase{"landing_address_with_line_end", jdLink("crl123"), {jdLink("crl123"), jdConversionUrl("")},
+                    "", "京东转链获取失败，口令为空\r\n"},
         // Only the first six word characters belong to the link.
         MessageCase{"longer_link", jdLink("abc123xyz"), linkRequests("abc123", jdProduct("abc123")),
                     jdPurchaseLink(jdProduct("abc123")) + "xyz", ""},

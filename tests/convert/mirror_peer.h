@@ -1,5 +1,6 @@
-// A mirror peer for tests: listens on 127.0.0.1:19730, as the second robot host does, and keeps
-// every byte the plug-in's mirror client sends. Waits for the port when another test holds it.
+// A mirror peer for tests: keeps every byte the plug-in's mirror client sends. It listens on an
+// ephemeral port of 127.0.0.1, which the plug-in reaches for 127.0.0.1:19730 through the
+// TAOKE_CONNECT_TO entry below, as it would reach the second robot host.
 #pragma once
 
 #include <atomic>
@@ -16,6 +17,9 @@ class MirrorPeer {
   MirrorPeer(const MirrorPeer&) = delete;
   MirrorPeer& operator=(const MirrorPeer&) = delete;
 
+  // The TAOKE_CONNECT_TO entry that sends 127.0.0.1:19730 to this peer.
+  std::string connectToEntry() const;
+
   // Everything received so far, once `expectedBytes` bytes have arrived or the wait is over.
   std::string received(std::size_t expectedBytes = 0,
                        std::chrono::milliseconds wait = std::chrono::milliseconds(2000)) const;
@@ -23,6 +27,7 @@ class MirrorPeer {
  private:
   void serve();
 
+  int port_ = 0;
   int listener_ = -1;
   std::atomic<bool> stopping_{false};
   mutable std::mutex mutex_;

@@ -12,30 +12,29 @@
 namespace taoke::test {
 namespace {
 
-constexpr int mirrorPort = 19730;
-
-int listenOnMirrorPort() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  for (;;) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    const int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(mirrorPort);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(fd, 4) == 0) {
-      return fd;
-    }
-    close(fd);
-    if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("port 19730 stays busy");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+// A listener on an ephemeral port of 127.0.0.1; the scenario's TAOKE_CONNECT_TO entry sends the
+// mirror client's 127.0.0.1:19730 there.
+int listenOnEphemeralPort(int& port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 4) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    throw std::runtime_error("mirror peer cannot listen");
   }
+  port = ntohs(address.sin_port);
+  return fd;
 }
 
 }  // namespace
 
-MirrorPeer::MirrorPeer() : listener_(listenOnMirrorPort()), thread_([this] { serve(); }) {}
+MirrorPeer::MirrorPeer() : listener_(listenOnEphemeralPort(port_)), thread_([this] { serve(); }) {}
+
+std::string MirrorPeer::connectToEntry() const {
+  return "127.0.0.1:19730:127.0.0.1:" + std::to_string(port_);
+}
 
 MirrorPeer::~MirrorPeer() {
   stopping_ = true;

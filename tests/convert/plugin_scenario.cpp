@@ -40,6 +40,7 @@ PluginScenario::PluginScenario(std::vector<IniValue> config) {
 
   services_ = std::make_unique<StandinServices>();
   mirror_ = std::make_unique<MirrorPeer>();
+  setenv("TAOKE_CONNECT_TO", (services_->connectTo() + "," + mirror_->connectToEntry()).c_str(), 1);
   host_ = std::make_unique<Host>();
   host_->addLoginAccount(robotAccount);
   host_->menuA();

@@ -1,11 +1,12 @@
 // One end-to-end scenario: the real plug-in (build/libtaoke.so loaded by dlopen with the recording
 // host library, or the plug-in of the development host that TAOKE_DEVHOST names, such as the
-// Windows DLL under Wine: see plugin_connection.h), the stand-in services, a mirror peer on 127.0.0.1:19730 and the configuration
-// file beside the plug-in. The settings window is open and filled with the operator's settings
+// Windows DLL under Wine: see plugin_connection.h), the stand-in services, a mirror peer that a
+// TAOKE_CONNECT_TO entry puts in place of 127.0.0.1:19730, and the configuration file beside the
+// plug-in. The settings window is open and filled with the operator's settings
 // below; a test changes what it needs, posts messages and reads what reached the host, the mirror
 // peer, the services and the log.
 //
-// Scenarios of different test programs share the configuration file and the mirror port, so one
+// Scenarios of different test programs share the configuration file, so one
 // scenario at a time holds an exclusive lock on the build directory for its whole life.
 #pragma once
 

@@ -10,7 +10,11 @@
 #endif
 #include <gtest/gtest.h>
 
+#include <future>
+#include <memory>
+#include <ostream>
 #include <string>
+#include <thread>
 
 #include "settings/tcp_client.h"
 
@@ -70,6 +74,12 @@ class Listener {
     closeSocket(peer_);
     peer_ = kNoSocket;
   }
+  // Ends the connection with a TCP reset.
+  void reset() {
+    linger abort{1, 0};
+    ::setsockopt(peer_, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort), sizeof abort);
+    hangUp();
+  }
   void stopListening() {
     closeSocket(fd_);
     fd_ = kNoSocket;
@@ -113,6 +123,62 @@ TEST(TcpClient, PeerThatHasGoneAwayMakesSendsDoNothing) {
   for (int i = 0; i < 5; ++i) client.send(std::string(100000, 'x'));
   EXPECT_FALSE(client.connected());
 }
+
+TEST(TcpClient, ConnectsToAHostName) {
+  Listener listener;
+  TcpClient client;
+  ASSERT_TRUE(client.connect("localhost", listener.port()));
+  listener.accept();
+  client.send("x");
+  EXPECT_EQ(listener.receive(1), "x");
+}
+
+// What the peer does while a message far larger than the socket buffers is being sent.
+struct MidSendCase {
+  const char* name;
+  void (*peer)(Listener&);
+};
+
+void PrintTo(const MidSendCase& c, std::ostream* out) { *out << c.name; }
+
+class TcpClientMidSend : public ::testing::TestWithParam<MidSendCase> {};
+
+// The send ends at the first failure, or once the peer has not taken the bytes within the send
+// time-out, and the connection is gone: it never goes on writing on a socket number it has given
+// back. The bound below is far above the time-out; before, such a send never ended.
+TEST_P(TcpClientMidSend, EndsTheSendAndTheConnection) {
+  Listener listener;
+  // Left behind, not destroyed, should the send never end.
+  auto client = std::make_shared<TcpClient>();
+  ASSERT_TRUE(client->connect("127.0.0.1", listener.port()));
+  listener.accept();
+  std::promise<void> sent;
+  std::future<void> done = sent.get_future();
+  std::thread([client, finished = std::move(sent)]() mutable {
+    client->send(std::string(64u * 1024u * 1024u, 'x'));
+    finished.set_value();
+  }).detach();
+  GetParam().peer(listener);
+  ASSERT_EQ(done.wait_for(std::chrono::milliseconds(TcpClient::sendTimeoutMs) + std::chrono::seconds(20)), std::future_status::ready);
+  EXPECT_FALSE(client->connected());
+  client->send("after");
+  EXPECT_FALSE(client->connected());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Peers, TcpClientMidSend,
+    ::testing::Values(MidSendCase{"StopsReading", [](Listener&) {}},
+                      MidSendCase{"ResetsAfterSomeBytes",
+                                  [](Listener& peer) {
+                                    peer.receive(64 * 1024);
+                                    peer.reset();
+                                  }},
+                      MidSendCase{"ClosesAfterSomeBytes",
+                                  [](Listener& peer) {
+                                    peer.receive(64 * 1024);
+                                    peer.hangUp();
+                                  }}),
+    [](const ::testing::TestParamInfo<MidSendCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace taoke

@@ -67,6 +67,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, GbkUtf8RoundTrip,
                                            GbkUtf8Case{"euroSign", "\x80", "\xE2\x82\xAC"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Large texts are converted in pieces: no character is cut at a piece's end, whatever the offset,
+// and a zero byte far into the text still ends it. 中文 in UTF-8 is six bytes, so the piece ends
+// fall inside characters.
+TEST(Utf8ToGbkLargeText, PiecesNeverCutACharacter) {
+  for (const std::string& lead : {std::string(), std::string("a"), std::string("ab")}) {
+    std::string utf8 = lead;
+    std::string gbk = lead;
+    for (int i = 0; i < 40000; ++i) {
+      utf8 += kZhongWenUtf8;
+      gbk += kZhongWenGbk;
+    }
+    EXPECT_EQ(utf8ToGbk(utf8), gbk) << lead.size();
+    EXPECT_EQ(urlDecode(utf8, true), gbk) << lead.size();
+    EXPECT_EQ(utf8ToGbk(utf8 + std::string(1, '\0') + "tail"), gbk) << lead.size();
+  }
+}
+
 struct MalformedCase {
   const char* name;
   std::string input;

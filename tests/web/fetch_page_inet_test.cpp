@@ -293,5 +293,22 @@ TEST(FetchPageInet, ProxyTextFormsAndTimeouts) {
   }
 }
 
+// The Referer is built from the URL: a line end in a URL taken from a web answer would otherwise
+// become a request header of its own.
+TEST(FetchPageInet, UrlWithAControlCharacterIsNeverRequested) {
+  for (const char* url : {"http://shop.example/a\r\nX-Injected: 1", "https://shop.example/?q=1\nX-Injected: 1",
+                          "http://shop.example/a\rb", "http://shop.example/a\tb", "http://shop.example/\x7F"}) {
+    FetchPageInetRequest request;
+    request.url = url;
+    request.method = 1;
+    bool requested = false;
+    EXPECT_TRUE(fetchPageInet(request, [&](const TransportRequest&) {
+                  requested = true;
+                  return TransportResponse{TransportOutcome::Complete, "HTTP/1.1 200 OK\r\n\r\n", bytesOf("body")};
+                }).empty());
+    EXPECT_FALSE(requested) << url;
+  }
+}
+
 }  // namespace
 }  // namespace taoke

@@ -231,6 +231,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"PortOutOfRange", [](FetchPageRequest& r) { r.url = "http://h:70000/"; }, "701 解析URL地址失败!"},
         RefusedCase{"PortNotANumber", [](FetchPageRequest& r) { r.url = "http://h:8o/"; }, "701 解析URL地址失败!"},
         RefusedCase{"ChineseHost", [](FetchPageRequest& r) { r.url = "http://淘宝/"; }, "701 解析URL地址失败!"},
+        RefusedCase{"LineEndInPath", [](FetchPageRequest& r) { r.url = "http://h/a\r\nX-Injected: 1"; },
+                    "701 解析URL地址失败!"},
+        RefusedCase{"LineFeedInQuery", [](FetchPageRequest& r) { r.url = "http://h/?q=1\nX-Injected: 1"; },
+                    "701 解析URL地址失败!"},
+        RefusedCase{"TabInPath", [](FetchPageRequest& r) { r.url = "http://h/a\tb"; }, "701 解析URL地址失败!"},
+        RefusedCase{"DeleteInPath", [](FetchPageRequest& r) { r.url = "http://h/a\x7F"; }, "701 解析URL地址失败!"},
         RefusedCase{"LineBreakInCookies", [](FetchPageRequest& r) { r.cookies = "a=1\nX-Injected: 1"; },
                     "710 设置协议头失败!"},
         RefusedCase{"LineWithoutColon", [](FetchPageRequest& r) {
@@ -263,6 +269,17 @@ TEST_P(FetchPageOutcomeTest, MapsTheClientsOutcomeToTheStatusText) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FetchPageOutcomeTest,
     ::testing::Values(OutcomeCase{"NoSession", TransportOutcome::NoSession, "702 创建WinHttp会话失败!", ""},
+                      OutcomeCase{"TimeoutsRefused", TransportOutcome::TimeoutsRefused, "705 设置超时时间失败!", ""},
+                      OutcomeCase{"NoConnection", TransportOutcome::NoConnection, "703 创建WinHttp连接失败!", ""},
+                      OutcomeCase{"NoRequest", TransportOutcome::NoRequest, "704 创建WinHttp请求失败!", ""},
+                      OutcomeCase{"CredentialsRefused", TransportOutcome::CredentialsRefused, "707 设置代理凭证失败!", ""},
+                      OutcomeCase{"CertificateCheckStaysOn", TransportOutcome::CertificateCheckStaysOn,
+                                  "忽略错误/证书错误  失败！", ""},
+                      OutcomeCase{"CookieHandlingStaysOn", TransportOutcome::CookieHandlingStaysOn,
+                                  "708 禁止自动设置Cookies失败!", ""},
+                      OutcomeCase{"RedirectHandlingStaysOn", TransportOutcome::RedirectHandlingStaysOn,
+                                  "709 重定向设置失败!", ""},
+                      OutcomeCase{"HeadersRefused", TransportOutcome::HeadersRefused, "710 设置协议头失败!", ""},
                       OutcomeCase{"NotSent", TransportOutcome::NotSent, "711 发送请求失败!", ""},
                       OutcomeCase{"NoResponse", TransportOutcome::NoResponse, "712 服务器未响应!", ""},
                       OutcomeCase{"BodyBroken", TransportOutcome::BodyBroken, "200 OK", "partial"},
@@ -513,14 +530,16 @@ INSTANTIATE_TEST_SUITE_P(
                          "200 OK"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FetchPageFailure, BodyBeyondLimitIsCutAndReported) {
+// No answer of the services comes near 1 MiB; 16 MiB keeps a bad one from filling the 32-bit host.
+TEST(FetchPageFailure, BodyBeyondSixteenMebibytesIsCutAndReported) {
+  constexpr std::size_t cap = 16u * 1024u * 1024u;
   LoopbackServer server;
-  server.enqueue(Reply::raw("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n").sendRepeated('a', maxBodyBytes + 4096));
+  server.enqueue(Reply::raw("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n").sendRepeated('a', cap + 4096));
   FetchPageRequest request;
   request.url = server.url();
   const std::string result = fetchPage(request);
-  EXPECT_EQ(result.size(), maxBodyBytes);
-  EXPECT_EQ(request.responseBytes.size(), maxBodyBytes);
+  EXPECT_EQ(result.size(), cap);
+  EXPECT_EQ(request.responseBytes.size(), cap);
   EXPECT_EQ(request.status, "713 读取数据失败!");
   EXPECT_TRUE(startsWithText(request.responseHeaders, "HTTP/1.1 200 OK\r\n"));
 }

@@ -333,6 +333,11 @@ class StandinHandler(BaseHTTPRequestHandler):
         if code.startswith("gone"):
             return "<html><body>链接已失效</body></html>"
         hrl = "https://u.jd.com/jda?e=&p=AyIGZRprFQ&t=W1dCFBBFC14NXAZTWEdKShhB&code=" + code
+        # Landing pages whose address points where no web answer may send the plug-in: this very
+        # server by its address and by a local name, another scheme, a line end in the address.
+        own = "%s://%%s:%d/admin/delete?all=1" % (self.scheme, self.server.server_address[1])
+        hrl = {"loc": own % "127.0.0.1", "lhn": own % "localhost", "ftp": "ftp://127.0.0.1/admin",
+               "crl": hrl + "\r\nX-Injected: 1"}.get(code[:3], hrl)
         return ("<html><head><script>var hrl='" + hrl + "';var ua=navigator.userAgent;"
                 "</script></head><body>正在跳转</body></html>")
 
