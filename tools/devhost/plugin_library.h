@@ -27,4 +27,8 @@ class PluginLibrary {
 // the environment already names one.
 void useHostLibrary(const std::string& path);
 
+// Makes the plug-ins loaded from now on use the host library at `path`, whatever the environment
+// named: a host whose library forwards into its own process works with no other.
+void insistOnHostLibrary(const std::string& path);
+
 }  // namespace taoke::devhost

@@ -22,4 +22,6 @@ void* PluginLibrary::find(const char* name) const { return handle_ ? dlsym(handl
 
 void useHostLibrary(const std::string& path) { setenv("TNOFFER_LIBRARY", path.c_str(), 0); }
 
+void insistOnHostLibrary(const std::string& path) { setenv("TNOFFER_LIBRARY", path.c_str(), 1); }
+
 }  // namespace taoke::devhost

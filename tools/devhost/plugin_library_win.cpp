@@ -30,4 +30,6 @@ void useHostLibrary(const std::string& path) {
   if (configured == nullptr || *configured == '\0') _putenv_s("TNOFFER_LIBRARY", path.c_str());
 }
 
+void insistOnHostLibrary(const std::string& path) { _putenv_s("TNOFFER_LIBRARY", path.c_str()); }
+
 }  // namespace taoke::devhost

@@ -1,0 +1,101 @@
+#include "plugin_session.h"
+
+#include <nlohmann/json.hpp>
+
+#include "host_log.h"
+#include "message_text.h"
+
+namespace taoke::host {
+
+namespace {
+
+constexpr const char* kLoadButton = "按钮_载入";
+
+template <class Function>
+bool bind(const devhost::PluginLibrary& library, const char* name, Function& function, std::string& missing) {
+  function = library.function<Function>(name);
+  if (function == nullptr) missing += missing.empty() ? name : std::string(", ") + name;
+  return function != nullptr;
+}
+
+}  // namespace
+
+bool PluginSession::load(const std::string& path, std::string& error) {
+  if (!library_.load(path, error)) return false;
+  using AppInfo = const char*(TAOKE_CALL*)();
+  const auto appInfo = library_.function<AppInfo>("AppInfo");
+  const char* manifestText = appInfo();
+  const nlohmann::json manifest = nlohmann::json::parse(hostTextToUtf8(manifestText ? manifestText : ""), nullptr, false);
+  if (!manifest.is_object() || manifest.value("apiver", nlohmann::json()) != 2018 || !manifest.contains("event") ||
+      !manifest["event"].is_array()) {
+    error = path + ": its manifest is not that of a Tarnel plug-in of apiver 2018";
+    return false;
+  }
+  std::string missing;
+  bind(library_, "Initialize", initialize_, missing);
+  bind(library_, "_eventStartup", startup_, missing);
+  bind(library_, "_eventExit", exit_, missing);
+  bind(library_, "_eventEnable", enable_, missing);
+  bind(library_, "_eventDisable", disable_, missing);
+  bind(library_, "_menuA", menuA_, missing);
+  bind(library_, "_eventGroupMsg", groupMessage_, missing);
+  bind(library_, "_eventPrivateMsg", privateMessage_, missing);
+  bind(library_, "_eventPushMsgEvent", pushNotice_, missing);
+  bind(library_, "_eventRequest_AddGroup", groupRequest_, missing);
+  bind(library_, "uiIsOpen", ui_.isOpen, missing);
+  bind(library_, "uiSetText", ui_.setText, missing);
+  bind(library_, "uiGetText", ui_.getText, missing);
+  bind(library_, "uiSetCheck", ui_.setCheck, missing);
+  bind(library_, "uiSelect", ui_.select, missing);
+  bind(library_, "uiClick", ui_.click, missing);
+  bind(library_, "uiPump", ui_.pump, missing);
+  bind(library_, "uiTakeMessageBoxes", ui_.takeMessageBoxes, missing);
+  bind(library_, "uiClose", ui_.close, missing);
+  // The window's description serves the console only; a plug-in without it still runs.
+  ui_.describe = library_.function<decltype(ui_.describe)>("uiDescribe");
+  if (!missing.empty()) {
+    error = path + " lacks exports the host calls: " + missing;
+    return false;
+  }
+  return true;
+}
+
+void PluginSession::start(std::int32_t authCode) {
+  initialize_(authCode, 0);
+  startup_();
+  enable_();
+  menuA_();
+  ui_.click(utf8ToHostText(kLoadButton).c_str());
+  started_ = true;
+}
+
+void PluginSession::deliver(const PluginEvent& event) {
+  if (fatal_ || !started_) return;
+  switch (event.target) {
+    case EventExport::GroupMessage:
+      groupMessage_(event.robot, event.type, 0, 0, event.number1, event.number2, event.text1.c_str(), event.text2.c_str(),
+                    event.text3.c_str(), 0);
+      break;
+    case EventExport::PrivateMessage:
+      privateMessage_(event.robot, event.type, 0, 0, event.number1, event.number2, event.text1.c_str(),
+                      event.text2.c_str(), event.text3.c_str(), 0);
+      break;
+    case EventExport::PushNotice:
+      pushNotice_(event.robot, event.type, 0, 0, event.number1, event.number2, event.number3, event.text1.c_str(),
+                  event.text2.c_str(), 0);
+      break;
+    case EventExport::GroupRequest:
+      groupRequest_(event.robot, event.type, 0, 0, event.number1, event.number2, event.text1.c_str(),
+                    event.text2.c_str(), event.text3.c_str());
+      break;
+  }
+}
+
+void PluginSession::stop() {
+  if (!started_) return;
+  started_ = false;
+  disable_();
+  exit_();
+}
+
+}  // namespace taoke::host
