@@ -239,8 +239,10 @@ std::string onebotMessageToHost(const nlohmann::json& message) {
         if (data.contains("text") && data["text"].is_string()) utf8 += escapeText(data["text"].get<std::string>(), false);
         continue;
       }
-      for (const auto& [key, value] : data.items())
-        code.parameters.emplace_back(key, escapeText(value.is_string() ? value.get<std::string>() : value.dump(), true));
+      for (const auto& item : data.items()) {
+        const nlohmann::json& value = item.value();
+        code.parameters.emplace_back(item.key(), escapeText(value.is_string() ? value.get<std::string>() : value.dump(), true));
+      }
       utf8 += hostCodeFor(code);
     }
   }

@@ -25,7 +25,7 @@ void OnebotSession::read() {
   socket_.async_read(buffer_, [self = shared_from_this()](beast::error_code error, std::size_t) {
     if (self->ended_) return;
     if (error) {
-      self->end(error == beast::websocket::error::message_too_big ? "a frame larger than 16 MiB" : error.message());
+      self->end(error == beast::websocket::error::message_too_big ? "a frame larger than 16 MiB (" + error.message() + ")" : error.message());
       return;
     }
     self->lastFrame_ = std::chrono::steady_clock::now();

@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kLoadButton = "按钮_载入";
 
 template <class Function>
-bool bind(const devhost::PluginLibrary& library, const char* name, Function& function, std::string& missing) {
+bool bindExport(const devhost::PluginLibrary& library, const char* name, Function& function, std::string& missing) {
   function = library.function<Function>(name);
   if (function == nullptr) missing += missing.empty() ? name : std::string(", ") + name;
   return function != nullptr;
@@ -32,25 +32,25 @@ bool PluginSession::load(const std::string& path, std::string& error) {
     return false;
   }
   std::string missing;
-  bind(library_, "Initialize", initialize_, missing);
-  bind(library_, "_eventStartup", startup_, missing);
-  bind(library_, "_eventExit", exit_, missing);
-  bind(library_, "_eventEnable", enable_, missing);
-  bind(library_, "_eventDisable", disable_, missing);
-  bind(library_, "_menuA", menuA_, missing);
-  bind(library_, "_eventGroupMsg", groupMessage_, missing);
-  bind(library_, "_eventPrivateMsg", privateMessage_, missing);
-  bind(library_, "_eventPushMsgEvent", pushNotice_, missing);
-  bind(library_, "_eventRequest_AddGroup", groupRequest_, missing);
-  bind(library_, "uiIsOpen", ui_.isOpen, missing);
-  bind(library_, "uiSetText", ui_.setText, missing);
-  bind(library_, "uiGetText", ui_.getText, missing);
-  bind(library_, "uiSetCheck", ui_.setCheck, missing);
-  bind(library_, "uiSelect", ui_.select, missing);
-  bind(library_, "uiClick", ui_.click, missing);
-  bind(library_, "uiPump", ui_.pump, missing);
-  bind(library_, "uiTakeMessageBoxes", ui_.takeMessageBoxes, missing);
-  bind(library_, "uiClose", ui_.close, missing);
+  bindExport(library_, "Initialize", initialize_, missing);
+  bindExport(library_, "_eventStartup", startup_, missing);
+  bindExport(library_, "_eventExit", exit_, missing);
+  bindExport(library_, "_eventEnable", enable_, missing);
+  bindExport(library_, "_eventDisable", disable_, missing);
+  bindExport(library_, "_menuA", menuA_, missing);
+  bindExport(library_, "_eventGroupMsg", groupMessage_, missing);
+  bindExport(library_, "_eventPrivateMsg", privateMessage_, missing);
+  bindExport(library_, "_eventPushMsgEvent", pushNotice_, missing);
+  bindExport(library_, "_eventRequest_AddGroup", groupRequest_, missing);
+  bindExport(library_, "uiIsOpen", ui_.isOpen, missing);
+  bindExport(library_, "uiSetText", ui_.setText, missing);
+  bindExport(library_, "uiGetText", ui_.getText, missing);
+  bindExport(library_, "uiSetCheck", ui_.setCheck, missing);
+  bindExport(library_, "uiSelect", ui_.select, missing);
+  bindExport(library_, "uiClick", ui_.click, missing);
+  bindExport(library_, "uiPump", ui_.pump, missing);
+  bindExport(library_, "uiTakeMessageBoxes", ui_.takeMessageBoxes, missing);
+  bindExport(library_, "uiClose", ui_.close, missing);
   // The window's description serves the console only; a plug-in without it still runs.
   ui_.describe = library_.function<decltype(ui_.describe)>("uiDescribe");
   if (!missing.empty()) {

@@ -36,8 +36,10 @@ StateRead readHostState(const std::filesystem::path& file, HostState& state, std
   }
   HostState read;
   try {
-    for (const auto& [name, on] : json.value("checkBoxes", nlohmann::json::object()).items()) read.checkBoxes[name] = on.get<bool>();
-    for (const auto& [name, text] : json.value("texts", nlohmann::json::object()).items()) read.texts[name] = text.get<std::string>();
+    const nlohmann::json checkBoxes = json.value("checkBoxes", nlohmann::json::object());
+    const nlohmann::json texts = json.value("texts", nlohmann::json::object());
+    for (const auto& item : checkBoxes.items()) read.checkBoxes[item.key()] = item.value().get<bool>();
+    for (const auto& item : texts.items()) read.texts[item.key()] = item.value().get<std::string>();
     read.mirrorConnected = json.value("mirrorConnected", false);
     read.scheduleStarted = json.value("scheduleStarted", false);
     read.consoleToken = json.value("consoleToken", std::string());
