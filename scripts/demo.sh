@@ -1,26 +1,39 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the plug-in and the development host, and runs the demo scenario
-# (tools/demo/demo.txt) against the stand-in services: what reaches every forward group, the
-# mirror peer and the log is printed in UTF-8.
+# Sets up the machine, builds the plug-in and the robot host, and runs the demo: taoke-host with the
+# real plug-in against the OneBot stand-in (tools/onebot_standin) and the stand-in services, playing
+# a short conversation (tools/demo/onebot-conversation.txt). It prints the events going into the
+# host and the actions coming out of it ([onebot] lines) beside the host's log.
 #
-#   scripts/demo.sh                      the demo against the stand-ins, with tools/demo/sample-config.ini
-#   scripts/demo.sh --real CONFIG.ini    the same scenario against the real services, with the
-#                                        operator's configuration (GBK, as the plug-in keeps it)
+#   scripts/demo.sh                      the robot host demo
+#   scripts/demo.sh --devhost            the development host's scenario (tools/demo/demo.txt)
+#   scripts/demo.sh --real CONFIG.ini    the development host's scenario against the real services,
+#                                        with the operator's configuration (GBK, as the plug-in keeps it)
 #   BUILD_DIR=other scripts/demo.sh      builds and runs in another build directory (default build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 real_config=""
+mode=host
 if [ "${1:-}" = "--real" ]; then
   real_config="${2:?usage: scripts/demo.sh --real CONFIG.ini}"
+  mode=devhost
+elif [ "${1:-}" = "--devhost" ]; then
+  mode=devhost
 fi
 build_dir="${BUILD_DIR:-build}"
 
 scripts/setup.sh
 cmake -S . -B "$build_dir" -G Ninja
-cmake --build "$build_dir" --target taoke devhost TNOffer
+cmake --build "$build_dir" --target taoke devhost TNOffer taoke-host onebot-standin
 
+# The plug-in's run directory: the robot host runs a copy of the plug-in in a folder of its own.
+run_dir=""
 config_file="$build_dir/淘客配置.ini"
+if [ "$mode" = host ]; then
+  run_dir="$(mktemp -d)"
+  cp "$build_dir/libtaoke.so" "$run_dir/"
+  config_file="$run_dir/淘客配置.ini"
+fi
 if [ -n "$real_config" ]; then
   cp "$real_config" "$config_file"
   unset TAOKE_CONNECT_TO
@@ -35,9 +48,12 @@ open(sys.argv[1], "wb").write(text.replace("\n", "\r\n").encode("gbk"))
 EOF
 
 state_dir="$(mktemp -d)"
-python3 tools/standins/standins.py --mirror --ready-file "$state_dir/ready.json" > /dev/null &
+# The development host's scenario also plays the mirror peer on 127.0.0.1:19730.
+mirror_flag=""
+[ "$mode" = devhost ] && mirror_flag="--mirror"
+python3 tools/standins/standins.py $mirror_flag --ready-file "$state_dir/ready.json" > /dev/null &
 standins_pid=$!
-trap 'kill "$standins_pid" 2>/dev/null; wait "$standins_pid" 2>/dev/null; rm -rf "$state_dir"' EXIT
+trap 'kill "$standins_pid" 2>/dev/null; wait "$standins_pid" 2>/dev/null; rm -rf "$state_dir" $run_dir' EXIT
 for _ in $(seq 100); do
   [ -s "$state_dir/ready.json" ] && break
   kill -0 "$standins_pid" 2>/dev/null || { echo "demo: the stand-in services did not start" >&2; exit 1; }
@@ -48,6 +64,29 @@ import json, sys
 ready = json.load(open(sys.argv[1]))
 print(ready["http"], ready["connect_to"])' "$state_dir/ready.json")
 export TAOKE_CONNECT_TO="$connect_to"
+
+if [ "$mode" = host ]; then
+  # What the host remembers from an earlier run: conversion, private coupons and join approval
+  # switched on.
+  cat > "$run_dir/taoke-host.json" <<'EOF'
+{"checkBoxes": {"选择框_开始转链": true, "选择框_私聊领券": true, "选择框_自动同意入群": true}}
+EOF
+  onebot_port=16750
+  echo "== taoke-host with the real plug-in, the OneBot stand-in (forward WebSocket on 127.0.0.1:$onebot_port) and the stand-in services"
+  "$build_dir/onebot-standin" --forward "$onebot_port" --heartbeat 5000 --group "2001:福利一群" --group "2002:福利二群" \
+    --group "3001:货源群" tools/demo/onebot-conversation.txt &
+  onebot_pid=$!
+  sleep 0.3
+  "$build_dir/taoke-host" --onebot "ws://127.0.0.1:$onebot_port/" --console off --send-interval 500 "$run_dir/libtaoke.so" &
+  host_pid=$!
+  wait "$onebot_pid" || true
+  kill -TERM "$host_pid"
+  wait "$host_pid" || true
+  echo
+  echo "== The host's state file"
+  cat "$run_dir/taoke-host.json"
+  exit 0
+fi
 
 "$build_dir/devhost" "$build_dir/libtaoke.so" tools/demo/demo.txt
 

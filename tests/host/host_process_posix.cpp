@@ -4,10 +4,11 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <linux/close_range.h>
 
 #include <algorithm>
 #include <fstream>
@@ -17,7 +18,6 @@
 
 #include "util/charset.h"
 
-extern char** environ;
 
 namespace taoke::test {
 
@@ -86,15 +86,20 @@ HostProcess::HostProcess(const RunDirectory& run, std::vector<std::string> argum
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  // The test's own sockets (a stand-in's listener) must not live on in the host.
-  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-  const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error("cannot start " + program);
+  const int output = open(outputFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  pid_ = fork();
+  if (pid_ == 0) {
+    // The host goes with the test, also when the test dies without running its destructors.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    dup2(output, STDOUT_FILENO);
+    dup2(output, STDERR_FILENO);
+    // The test's own sockets (a stand-in's listener) must not live on in the host.
+    close_range(STDERR_FILENO + 1, ~0U, 0);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(output);
+  if (pid_ < 0) throw std::runtime_error("cannot start " + program);
 }
 
 HostProcess::~HostProcess() {
