@@ -108,7 +108,7 @@ void OnebotClient::linkChanged(bool up, std::int64_t robot) {
 }
 
 std::optional<json> OnebotClient::call(const std::string& action, const json& params) {
-  if (stopped_) return std::nullopt;
+  if (stopped_ || !up_) return std::nullopt;
   auto promise = std::make_shared<std::promise<std::optional<json>>>();
   std::future<std::optional<json>> answer = promise->get_future();
   asio::post(io_, [this, action, params, promise] {

@@ -59,7 +59,7 @@ class OnebotClient {
   SendQueue sends_;
   boost::asio::steady_timer sendTimer_;
   boost::asio::steady_timer tickTimer_;
-  bool up_ = false;
+  std::atomic<bool> up_{false};
   std::atomic<bool> stopped_{false};
   std::uint64_t malformedFrames_ = 0;
 

@@ -1,5 +1,7 @@
 #include "onebot_session.h"
 
+#include <cstdio>
+
 #include <boost/asio/post.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 
@@ -76,8 +78,9 @@ void OnebotSession::watch() {
     const auto limit = self->heartbeat_.count() > 0 ? std::chrono::duration_cast<std::chrono::steady_clock::duration>(3 * self->heartbeat_)
                                                     : std::chrono::duration_cast<std::chrono::steady_clock::duration>(kSilenceWithoutHeartbeat);
     if (silence > limit) {
-      const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(silence).count();
-      self->close("no heartbeat for " + std::to_string(seconds) + " s");
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%.1f", std::chrono::duration<double>(silence).count());
+      self->close(std::string("no heartbeat for ") + seconds + " s");
       return;
     }
     self->watch();

@@ -326,6 +326,22 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandLineCase{"bad_plugin", {"--onebot", "ws://127.0.0.1:1/", "--console", "off"}, true, 1}),
     [](const testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
 
+TEST(HostHeartbeats, ALinkSilentForThreeIntervalsIsDeadAndMadeAgain) {
+  RunDirectory run;
+  StandinOptions options;
+  options.port = freePort();
+  options.heartbeat = 300ms;
+  OnebotStandin onebot(options);
+  HostProcess host(run, {"--console", "off", "--onebot", onebot.url()});
+  ASSERT_TRUE(onebot.waitConnected(10s)) << host.output();
+  std::this_thread::sleep_for(1500ms);  // heartbeats keep it alive well past three intervals
+  EXPECT_EQ(onebot.connections(), 1) << host.output();
+  onebot.stopHeartbeats();
+  EXPECT_TRUE(host.waitForOutput("OneBot: link lost (no heartbeat for", 5s)) << host.output();
+  for (int waited = 0; onebot.connections() < 2 && waited < 50; ++waited) std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(onebot.connections(), 2) << host.output();
+}
+
 TEST(HostService, StopsCleanlyWithinTwoSecondsOfSigterm) {
   RunDirectory run;
   OnebotStandin onebot(StandinOptions{});

@@ -221,7 +221,7 @@ struct OnebotStandin::State : std::enable_shared_from_this<OnebotStandin::State>
   void beat() {
     heartbeatTimer.expires_after(options.heartbeat);
     heartbeatTimer.async_wait([self = shared_from_this()](beast::error_code error) {
-      if (error || !self->connection) return;
+      if (error || !self->connection || self->options.heartbeat.count() == 0) return;
       self->write(json{{"time", unixNow()}, {"self_id", self->options.selfId}, {"post_type", "meta_event"},
                        {"meta_event_type", "heartbeat"}, {"interval", self->options.heartbeat.count()},
                        {"status", {{"online", true}, {"good", true}}}}.dump());
@@ -397,6 +397,13 @@ bool OnebotStandin::sendRaw(std::string frame) {
     if (!state_->connection) return false;
     state_->write(std::move(frame));
     return true;
+  });
+}
+
+void OnebotStandin::stopHeartbeats() {
+  state_->onIo([this] {
+    state_->options.heartbeat = std::chrono::milliseconds(0);
+    state_->heartbeatTimer.cancel();
   });
 }
 

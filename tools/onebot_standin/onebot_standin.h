@@ -54,6 +54,9 @@ class OnebotStandin {
   // Sends a frame as it is (malformed or huge ones).
   bool sendRaw(std::string frame);
 
+  // Stops the heartbeats while the connection stays open, as a hung implementation does.
+  void stopHeartbeats();
+
   // Closes the link and keeps it down (forward: stops listening; reverse: stops connecting).
   void drop();
   void restore();
