@@ -71,6 +71,9 @@ std::filesystem::path folderOf(const std::filesystem::path& file) {
 }  // namespace
 
 struct RobotHost::Parts : public ConsoleBackend {
+  // Installed first, so that a stop asked for during the start is not lost.
+  asio::io_context signals;
+  asio::signal_set stopSignals{signals, SIGINT, SIGTERM};
   HostOptions options;
   std::filesystem::path pluginPath;
   std::filesystem::path statePath;
@@ -245,12 +248,10 @@ bool RobotHost::start(int& exitStatus) {
 
 void RobotHost::runUntilStopped() {
   Parts& p = *parts_;
-  asio::io_context signals;
-  asio::signal_set stopSignals(signals, SIGINT, SIGTERM);
-  stopSignals.async_wait([](const boost::system::error_code&, int number) {
+  p.stopSignals.async_wait([](const boost::system::error_code&, int number) {
     logLine(std::string("taoke-host: stopping (") + (number == SIGINT ? "SIGINT" : "SIGTERM") + ")");
   });
-  signals.run();
+  p.signals.run();
 
   if (p.console) p.console->stop();
   asio::post(p.io, [&p] { p.client->stop(); });
