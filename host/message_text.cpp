@@ -187,8 +187,10 @@ std::string utf8ToHostText(std::string_view utf8) {
     if (point < 0x80) {
       out += static_cast<char>(point);
     } else {
+      // What GBK lacks comes back as question marks, one per code unit on Windows.
       const std::string gbk = unitsToGbk(std::u16string_view(units).substr(i, width));
-      out += gbk == "?" ? "&#x" + hexadecimal(point) + ";" : gbk;
+      const bool lacking = gbk.empty() || gbk.find_first_not_of('?') == std::string::npos;
+      out += lacking ? "&#x" + hexadecimal(point) + ";" : gbk;
     }
     i += width;
   }

@@ -311,7 +311,7 @@ class HostCommandLine : public testing::TestWithParam<CommandLineCase> {};
 TEST_P(HostCommandLine, ExitsWithTheStatusToolsRelyOn) {
   const CommandLineCase& c = GetParam();
   RunDirectory run;
-  if (c.badPlugin) std::ofstream(run.path() / "libtaoke.so", std::ios::trunc) << "not a library";
+  if (c.badPlugin) std::ofstream(run.pluginPath(), std::ios::trunc) << "not a library";
   HostProcess host(run, c.arguments);
   EXPECT_EQ(host.waitForExit(10s), c.status) << host.output();
 }

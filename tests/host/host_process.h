@@ -2,6 +2,11 @@
 // configuration file, the host's state file and daily log), the host started as a child process
 // with the given options, its output kept in a file, and the process stopped or killed when the
 // test ends, whatever happened.
+//
+// The Windows half of the tests runs some cases with the Windows host under Wine:
+//   TAOKE_HOST_PROGRAM  the host program (default build/taoke-host), e.g. taoke-host.exe
+//   TAOKE_HOST_RUNNER   the program that runs it (wine), if any
+//   TAOKE_HOST_PLUGIN   the plug-in copied into each run directory (default build/libtaoke.so)
 #pragma once
 
 #include <chrono>
@@ -25,6 +30,7 @@ class RunDirectory {
   RunDirectory();
   ~RunDirectory();
   const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path pluginPath() const;
   std::filesystem::path statePath() const { return path_ / "taoke-host.json"; }
   // 淘客配置.ini, GBK with CRLF line ends.
   void writeConfig(const std::vector<IniEntry>& entries) const;
@@ -65,5 +71,7 @@ std::uint16_t freePort();
 
 // The build directory (TAOKE_BUILD_DIR, else "build").
 std::filesystem::path buildDirectory();
+// The plug-in the host runs (TAOKE_HOST_PLUGIN, else the build directory's libtaoke.so).
+std::filesystem::path pluginFile();
 
 }  // namespace taoke::test

@@ -46,12 +46,25 @@ std::filesystem::path buildDirectory() {
   return std::filesystem::absolute(configured && *configured ? configured : "build");
 }
 
+namespace {
+
+std::string environmentOr(const char* name, const std::string& fallback) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : fallback;
+}
+
+}  // namespace
+
+std::filesystem::path pluginFile() { return environmentOr("TAOKE_HOST_PLUGIN", (buildDirectory() / "libtaoke.so").string()); }
+
 RunDirectory::RunDirectory() {
   std::string pattern = (std::filesystem::temp_directory_path() / "taoke-host-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a run directory");
   path_ = pattern;
-  std::filesystem::copy_file(buildDirectory() / "libtaoke.so", path_ / "libtaoke.so");
+  std::filesystem::copy_file(pluginFile(), path_ / pluginFile().filename());
 }
+
+std::filesystem::path RunDirectory::pluginPath() const { return path_ / pluginFile().filename(); }
 
 RunDirectory::~RunDirectory() {
   std::error_code ignored;
@@ -80,9 +93,11 @@ nlohmann::json RunDirectory::readState() const {
 }
 
 HostProcess::HostProcess(const RunDirectory& run, std::vector<std::string> arguments) : outputFile_(run.path() / "host-output.txt") {
-  const std::string program = (buildDirectory() / "taoke-host").string();
+  const std::string program = environmentOr("TAOKE_HOST_PROGRAM", (buildDirectory() / "taoke-host").string());
+  const std::string runner = environmentOr("TAOKE_HOST_RUNNER", "");
   arguments.insert(arguments.begin(), program);
-  arguments.push_back((run.path() / "libtaoke.so").string());
+  if (!runner.empty()) arguments.insert(arguments.begin(), runner);
+  arguments.push_back(run.pluginPath().string());
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -95,7 +110,7 @@ HostProcess::HostProcess(const RunDirectory& run, std::vector<std::string> argum
     dup2(output, STDERR_FILENO);
     // The test's own sockets (a stand-in's listener) must not live on in the host.
     close_range(STDERR_FILENO + 1, ~0U, 0);
-    execv(program.c_str(), argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   close(output);
@@ -151,7 +166,8 @@ int HostProcess::waitForExit(std::chrono::milliseconds limit) {
 }
 
 int HostProcess::stop(std::chrono::milliseconds limit) {
-  if (pid_ > 0) kill(pid_, SIGTERM);
+  // Under Wine a Windows program has no SIGTERM; SIGINT reaches it as Ctrl+C.
+  if (pid_ > 0) kill(pid_, environmentOr("TAOKE_HOST_RUNNER", "").empty() ? SIGTERM : SIGINT);
   return waitForExit(limit);
 }
 
