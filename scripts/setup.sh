@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libicu-dev libpcre2-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libboost-dev
+  libicu-dev libpcre2-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev
   openssl faketime python3 ca-certificates
   libboost-dev chromium fonts-wqy-microhei
 )
