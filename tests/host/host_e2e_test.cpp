@@ -3,10 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <ostream>
 #include <thread>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 
 #include "host_process.h"
 #include "onebot_standin.h"
@@ -68,7 +74,8 @@ class HostRig {
     options.selfId = kRobot;
     options.accessToken = standinToken;
     options.groups = {{2001, "福利一群"}, {2002, "福利二群 😀"}};
-    arguments.insert(arguments.end(), {"--console", "off"});
+    if (std::find(arguments.begin(), arguments.end(), "--console") == arguments.end())
+      arguments.insert(arguments.end(), {"--console", "off"});
     if (!hostToken.empty()) arguments.insert(arguments.end(), {"--access-token", hostToken});
     if (mode.reverse) {
       const std::uint16_t port = freePort();
@@ -210,6 +217,43 @@ INSTANTIATE_TEST_SUITE_P(Switch, HostJoinRequests,
                          testing::Values(JoinCase{"on_add", true, "add"}, JoinCase{"on_invite", true, "invite"},
                                          JoinCase{"off", false, "add"}),
                          [](const testing::TestParamInfo<JoinCase>& info) { return std::string(info.param.name); });
+
+// One request to the host's settings console; the answer's body.
+std::string consoleRequest(std::uint16_t port, boost::beast::http::verb verb, const std::string& target, const std::string& body = "") {
+  namespace http = boost::beast::http;
+  boost::asio::io_context io;
+  boost::beast::tcp_stream stream(io);
+  stream.connect(boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
+  const std::string origin = "http://127.0.0.1:" + std::to_string(port);
+  http::request<http::string_body> request(verb, target, 11);
+  request.set(http::field::host, "127.0.0.1:" + std::to_string(port));
+  request.set(http::field::authorization, "Bearer console-secret");
+  request.set(http::field::origin, origin);
+  request.set(http::field::content_type, "application/json");
+  request.body() = body;
+  request.prepare_payload();
+  http::write(stream, request);
+  boost::beast::flat_buffer buffer;
+  http::response<http::string_body> response;
+  http::read(stream, buffer, response);
+  return response.body();
+}
+
+TEST(HostConsole, LoadAllGroupsShowsTheImplementationsGroups) {
+  const std::uint16_t consolePort = freePort();
+  HostRig rig(kLinkModes[2], json::object(),
+              {"--console", "127.0.0.1:" + std::to_string(consolePort), "--console-token", "console-secret"});
+  rig.waitReady();
+  ASSERT_TRUE(rig.host().waitForOutput("console: http://", 10s)) << rig.host().output();
+  EXPECT_EQ(json::parse(consoleRequest(consolePort, boost::beast::http::verb::post, "/api/click",
+                                       json{{"control", "按钮_载入群聊"}}.dump()))["ok"], true);
+  const json window = json::parse(consoleRequest(consolePort, boost::beast::http::verb::get, "/api/window"));
+  std::string allGroups;
+  for (const json& control : window["controls"])
+    if (control["name"] == "编辑框_所有群") allGroups = control["value"].get<std::string>();
+  EXPECT_EQ(allGroups, "2001\r\n福利一群\r\n2002\r\n福利二群 😀");
+  EXPECT_EQ(rig.onebot().actionsNamed("get_group_list").size(), 1u);
+}
 
 TEST(HostAccessToken, AWrongTokenGivesNoConnectionAndAClearLogLine) {
   {
