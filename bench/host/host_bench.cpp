@@ -3,7 +3,8 @@
 // host's share shows. Each measured event is followed by a join request that the plug-in answers
 // (its switch is on), so the answer marks the moment the event has been through.
 //
-//   host adds per event, median  = median(event + marker) - median(marker alone) - direct call
+//   host adds per event, median  = median(event + marker) - median(marker alone) - direct call, the
+//                                  event and the marker written back to back in one go
 //   sustained rate               = events of a burst / time until the marker after them arrives
 //   memory                       = the host's resident size after 10,000 and after 100,000 events
 #include <algorithm>
@@ -77,10 +78,19 @@ struct Rig {
     onebot.waitForActions("get_login_info", 1, 10s);
   }
 
-  // Pushes the marker and waits for its answer.
-  void marker() {
-    onebot.push({{"post_type", "request"}, {"request_type", "group"}, {"sub_type", "add"}, {"group_id", 3001},
-                 {"user_id", 1}, {"flag", "m" + std::to_string(markers)}});
+  nlohmann::json markerEvent() {
+    return {{"post_type", "request"}, {"request_type", "group"}, {"sub_type", "add"}, {"group_id", 3001},
+            {"user_id", 1}, {"flag", "m" + std::to_string(markers)}};
+  }
+  nlohmann::json groupEvent() {
+    return {{"post_type", "message"}, {"message_type", "group"}, {"sub_type", "normal"}, {"group_id", kUnwatched},
+            {"user_id", 555}, {"message", kText}, {"raw_message", kText}, {"font", 0}, {"sender", {{"user_id", 555}}}};
+  }
+
+  // Pushes the marker (after `before`, written back to back with it) and waits for its answer.
+  void marker(std::vector<nlohmann::json> before = {}) {
+    before.push_back(markerEvent());
+    onebot.pushAll(std::move(before));
     onebot.waitForActions("set_group_add_request", static_cast<std::size_t>(++markers), 60s);
   }
 
@@ -99,17 +109,18 @@ int main() {
     rig.marker();
     markerAlone.push_back(micros(Clock::now() - start));
     start = Clock::now();
-    rig.event();
-    rig.marker();
+    rig.marker({rig.groupEvent()});
     eventAndMarker.push_back(micros(Clock::now() - start));
   }
   const double throughHost = median(eventAndMarker) - median(markerAlone);
 
   const int burst = 20000;
+  const double cpuBefore = rig.host->cpuSeconds();
   const auto burstStart = Clock::now();
   for (int i = 0; i < burst; ++i) rig.event();
   rig.marker();
   const double rate = burst / std::chrono::duration<double>(Clock::now() - burstStart).count();
+  const double cpuPerEvent = (rig.host->cpuSeconds() - cpuBefore) * 1e6 / burst;
 
   for (int i = 0; i < 10000; ++i) rig.event();
   rig.marker();
@@ -127,6 +138,7 @@ int main() {
   std::printf("%-58s %10.1f us\n", "event through the host (parse, convert, hand over, call)", throughHost);
   std::printf("%-58s %10.1f us   (goal: at most 200)\n", "host adds per event, median", throughHost - direct);
   std::printf("%-58s %10.0f /s   (goal: at least 2,000)\n", "sustained events through the host", rate);
+  std::printf("%-58s %10.1f us\n", "host's processor time per event in that burst, all threads", cpuPerEvent);
   std::printf("%-58s %7ld KiB after 10,000, %ld KiB after 100,000: ratio %.3f (flat: 1)\n", "host's resident memory", after10k,
               after100k, static_cast<double>(after100k) / static_cast<double>(after10k));
   std::printf("%-58s %s\n", "events dropped because the plug-in was behind", dropped ? "yes" : "none");

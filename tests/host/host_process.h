@@ -55,6 +55,8 @@ class HostProcess {
   bool running();
   // The resident memory in KiB, 0 when unknown.
   long residentKiB() const;
+  // The processor time it has used, all threads, in seconds.
+  double cpuSeconds() const;
   // Sends SIGTERM and waits (at most `limit`) for the exit status; -1 when it did not end in time.
   int stop(std::chrono::milliseconds limit = std::chrono::seconds(5));
   // The exit status of a host that ends on its own, -1 when it does not within `limit`.

@@ -385,6 +385,22 @@ bool OnebotStandin::push(json event) {
   return sendRaw(event.dump());
 }
 
+bool OnebotStandin::pushAll(std::vector<json> events) {
+  std::vector<std::string> frames;
+  for (json& event : events) {
+    if (!event.contains("self_id")) event["self_id"] = state_->options.selfId;
+    if (!event.contains("time")) event["time"] = unixNow();
+    if (state_->options.arrayMessages && event.contains("message") && event["message"].is_string())
+      event["message"] = cqStringToSegments(event["message"].get<std::string>());
+    frames.push_back(event.dump());
+  }
+  return state_->onIo([this, &frames] {
+    if (!state_->connection) return false;
+    for (std::string& frame : frames) state_->write(std::move(frame));
+    return true;
+  });
+}
+
 bool OnebotStandin::pushGroupMessage(std::int64_t group, std::int64_t user, const std::string& message) {
   return push(json{{"post_type", "message"}, {"message_type", "group"}, {"sub_type", "normal"}, {"message_id", 1},
                    {"group_id", group}, {"user_id", user}, {"message", message}, {"raw_message", message}, {"font", 0},

@@ -50,6 +50,8 @@ class OnebotStandin {
   // Pushes an event; `self_id` and `time` are added, and a CQ-string "message" becomes an array
   // in array mode. False when no host is connected.
   bool push(nlohmann::json event);
+  // Pushes several events at once, written back to back.
+  bool pushAll(std::vector<nlohmann::json> events);
   bool pushGroupMessage(std::int64_t group, std::int64_t user, const std::string& message);
   // Sends a frame as it is (malformed or huge ones).
   bool sendRaw(std::string frame);
