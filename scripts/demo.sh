@@ -35,8 +35,14 @@ open(sys.argv[1], "wb").write(text.replace("\n", "\r\n").encode("gbk"))
 EOF
 
 state_dir="$(mktemp -d)"
-python3 tools/standins/standins.py --mirror --ready-file "$state_dir/ready.json" > /dev/null &
+trap 'rm -rf "$state_dir"' EXIT
+# The stand-ins read a pipe whose only writing end this shell holds: however the demo ends, even
+# killed, they end with it.
+mkfifo "$state_dir/lifeline"
+python3 tools/standins/standins.py --mirror --stop-when-input-closes --ready-file "$state_dir/ready.json" \
+  < "$state_dir/lifeline" > /dev/null &
 standins_pid=$!
+exec {lifeline}> "$state_dir/lifeline"
 trap 'kill "$standins_pid" 2>/dev/null; wait "$standins_pid" 2>/dev/null; rm -rf "$state_dir"' EXIT
 for _ in $(seq 100); do
   [ -s "$state_dir/ready.json" ] && break
@@ -49,7 +55,7 @@ ready = json.load(open(sys.argv[1]))
 print(ready["http"], ready["connect_to"])' "$state_dir/ready.json")
 export TAOKE_CONNECT_TO="$connect_to"
 
-"$build_dir/devhost" "$build_dir/libtaoke.so" tools/demo/demo.txt
+"$build_dir/devhost" "$build_dir/libtaoke.so" tools/demo/demo.txt {lifeline}>&-
 
 echo
 echo "== What the mirror peer (127.0.0.1:19730) received"
