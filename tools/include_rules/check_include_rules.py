@@ -67,7 +67,9 @@ def check_sources(source_dir, layers, entry_points):
             header_folder = header.split("/", 1)[0]
             if quote == '"' and header_folder in layers:
                 header_level = layers.index(header_folder)
-                if header in entry_points or header_level > level:
+                if header in entry_points:
+                    problems.append(f"{where} includes {header}, an entry point")
+                elif header_level > level:
                     allowed = ", ".join(layers[: level + 1])
                     problems.append(f"{where} includes {header} of the higher layer {header_folder} "
                                     f"(this file may include {allowed})")
