@@ -439,7 +439,8 @@ def serve(server):
 
 
 def stop_at_end_of_input(stop):
-    while sys.stdin.buffer.read1(4096):
+    # Unbuffered: a buffered read still waiting at shutdown would hold the reader's lock.
+    while os.read(sys.stdin.fileno(), 4096):
         pass
     stop.set()
 
