@@ -48,11 +48,17 @@ open(sys.argv[1], "wb").write(text.replace("\n", "\r\n").encode("gbk"))
 EOF
 
 state_dir="$(mktemp -d)"
+trap 'rm -rf "$state_dir" $run_dir' EXIT
 # The development host's scenario also plays the mirror peer on 127.0.0.1:19730.
 mirror_flag=""
 [ "$mode" = devhost ] && mirror_flag="--mirror"
-python3 tools/standins/standins.py $mirror_flag --ready-file "$state_dir/ready.json" > /dev/null &
+# The stand-ins read a pipe whose only writing end this shell holds: however the demo ends, even
+# killed, they end with it.
+mkfifo "$state_dir/lifeline"
+python3 tools/standins/standins.py $mirror_flag --stop-when-input-closes --ready-file "$state_dir/ready.json" \
+  < "$state_dir/lifeline" > /dev/null &
 standins_pid=$!
+exec {lifeline}> "$state_dir/lifeline"
 trap 'kill "$standins_pid" 2>/dev/null; wait "$standins_pid" 2>/dev/null; rm -rf "$state_dir" $run_dir' EXIT
 for _ in $(seq 100); do
   [ -s "$state_dir/ready.json" ] && break
@@ -74,10 +80,10 @@ EOF
   onebot_port=16750
   echo "== taoke-host with the real plug-in, the OneBot stand-in (forward WebSocket on 127.0.0.1:$onebot_port) and the stand-in services"
   "$build_dir/onebot-standin" --forward "$onebot_port" --heartbeat 5000 --group "2001:福利一群" --group "2002:福利二群" \
-    --group "3001:货源群" tools/demo/onebot-conversation.txt &
+    --group "3001:货源群" tools/demo/onebot-conversation.txt {lifeline}>&- &
   onebot_pid=$!
   sleep 0.3
-  "$build_dir/taoke-host" --onebot "ws://127.0.0.1:$onebot_port/" --console off --send-interval 500 "$run_dir/libtaoke.so" &
+  "$build_dir/taoke-host" --onebot "ws://127.0.0.1:$onebot_port/" --console off --send-interval 500 "$run_dir/libtaoke.so" {lifeline}>&- &
   host_pid=$!
   wait "$onebot_pid" || true
   kill -TERM "$host_pid"
@@ -88,7 +94,7 @@ EOF
   exit 0
 fi
 
-"$build_dir/devhost" "$build_dir/libtaoke.so" tools/demo/demo.txt
+"$build_dir/devhost" "$build_dir/libtaoke.so" tools/demo/demo.txt {lifeline}>&-
 
 echo
 echo "== What the mirror peer (127.0.0.1:19730) received"

@@ -10,14 +10,6 @@ set -euo pipefail
 
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
 build_root="$source_dir/build-win"
-targets=(util_tests windows_tests settings_window_win_tests wine_keepalive plugin_tests plugin_host_api_tests settings_ini_tests settings_unit_tests)
-# Events on several threads against the DLL, its settings window on the test's main thread.
-targets+=(concurrent_events_test)
-# The plug-in DLL, the development host and its host library, for the end-to-end tests.
-targets+=(taoke devhost TNOffer)
-targets+=(web_text_test web_wire_rules_test web_fetch_page_test web_fetch_page_obj_test web_fetch_page_inet_test)
-targets+=(web_answer_rules_test)
-targets+=(convert_request_parts_test)
 
 "$source_dir/scripts/setup-windows.sh" "$build_root/wineprefix"
 
@@ -51,7 +43,8 @@ if [ "$arch" != i686 ]; then
   cmake --build "$build_root/i686" -j2 --target taoke
 fi
 configure "$arch"
-cmake --build "$build_root/$arch" -j2 --target "${targets[@]}"
+# Every test program of the Windows build, the DLL, the development host and its host library.
+cmake --build "$build_root/$arch" -j2 --target test_programs
 
 background=()
 trap 'for pid in "${background[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true; done' EXIT

@@ -1,5 +1,6 @@
-// Group join requests (_eventRequest_AddGroup): accepted automatically when the settings window is
-// open, the request is of type 1 or 2 and 选择框_自动同意入群 is on; otherwise left to the operator.
+// Group join requests (_eventRequest_AddGroup): accepted automatically when the operator allows it
+// (the settings window is open and 选择框_自动同意入群 is on) and the request is of type 1 or 2;
+// otherwise left to the operator.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +8,10 @@
 
 namespace taoke {
 
-// Receives the event's words in order (texts as the plug-in's copies); returns 0 in every case.
-int groupJoinRequestHandler(std::int64_t robot, std::int32_t requestType, std::int32_t word4, std::int32_t word5,
-                            std::int64_t number1, std::int64_t number2, std::string& text1, std::string& text2,
-                            std::string& request);
+// Receives whether the operator accepts requests automatically, then the event's words in order
+// (texts as the plug-in's copies); returns 0 in every case.
+int groupJoinRequestHandler(bool acceptAutomatically, std::int64_t robot, std::int32_t requestType,
+                            std::int32_t word4, std::int32_t word5, std::int64_t number1, std::int64_t number2,
+                            std::string& text1, std::string& text2, std::string& request);
 
 }  // namespace taoke

@@ -15,6 +15,7 @@
 #include "plugin/plugin_manifest.h"
 #include "private/private_message_handler.h"
 #include "settings/settings_window.h"
+#include "settings/working_settings.h"
 
 namespace {
 
@@ -110,7 +111,8 @@ TAOKE_EXPORT int32_t TAOKE_CALL _eventRequest_AddGroup(int64_t robot, int32_t re
     std::string text1Copy = copyText(text1);
     std::string text2Copy = copyText(text2);
     std::string requestCopy = copyText(request);
-    return taoke::groupJoinRequestHandler(robot, requestType, word4, word5, number1, number2, text1Copy, text2Copy,
-                                          requestCopy);
+    const bool acceptAutomatically = taoke::windowCreated() && taoke::readCheck("选择框_自动同意入群");
+    return taoke::groupJoinRequestHandler(acceptAutomatically, robot, requestType, word4, word5, number1, number2,
+                                          text1Copy, text2Copy, requestCopy);
   });
 }

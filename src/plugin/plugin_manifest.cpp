@@ -7,8 +7,9 @@ namespace {
   "{\"id\":" #id ",\"type\":" #type ",\"name\":\"" name "\",\"function\":\"" function "\",\"priority\":30000}"
 
 // Members and objects in the host's fixed order; written out at compile time, never built at run time.
+// TAOKE_APPID comes from the build, which also names the Windows DLL after it.
 constexpr char kManifest[] =
-    "{\"ret\":1,\"apiver\":2018,\"appid\":\"com.lumora.testapp\",\"name\":\"Tarnel转链应用\","
+    "{\"ret\":1,\"apiver\":2018,\"appid\":\"" TAOKE_APPID "\",\"name\":\"Tarnel转链应用\","
     "\"version\":\"1.0.0\",\"version_id\":1,\"author\":\"Marven\","
     "\"description\":\"Tarnel样例应用(v2018应用机制)\","
     "\"event\":["

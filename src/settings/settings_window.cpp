@@ -4,6 +4,7 @@
 
 #include "plugin/host_api.h"
 #include "settings/mirror_client.h"
+#include "settings/settings_buttons.h"
 #include "settings/window_toolkit.h"
 
 namespace taoke {
@@ -15,7 +16,9 @@ std::int64_t cachedRobotQQ = 0;
 
 }  // namespace
 
-void openSettingsWindow() { createWindow(); }
+void openSettingsWindow() {
+  createWindow([](std::string_view button) { clickButton(button); });
+}
 
 void closeSettingsWindow() {
   closeMirrorClient();

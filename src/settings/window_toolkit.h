@@ -19,8 +19,11 @@ namespace taoke {
 using TableRow = std::pair<std::string, std::string>;
 
 bool windowExists();
+// What the window does when the operator clicks one of its buttons, by the button's name: the
+// settings logic that owns the buttons decides.
+using ButtonClickHandler = std::function<void(std::string_view button)>;
 // Creates the window with every control at its initial contents; nothing when it exists.
-void createWindow();
+void createWindow(ButtonClickHandler onButtonClick);
 // Destroys the window with its timers.
 void destroyWindow();
 

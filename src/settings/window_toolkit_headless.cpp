@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "settings/newest_lines.h"
-#include "settings/settings_buttons.h"
 #include "settings/settings_controls.h"
 #include "settings/window_driver.h"
 #include "settings/window_toolkit.h"
@@ -53,6 +52,7 @@ struct HeadlessWindow {
   std::map<std::string, ControlState, std::less<>> controls;
   std::string messageBoxes;
   std::map<TimerId, Timer> timers;
+  ButtonClickHandler onButtonClick;
 };
 
 // Timer numbers are never reused, not even by a later window, so a stale number stops nothing.
@@ -135,9 +135,10 @@ Millis nextTimerDue(Millis deadline) {
 
 bool windowExists() { return window != nullptr; }
 
-void createWindow() {
+void createWindow(ButtonClickHandler onButtonClick) {
   if (window) return;
   window = std::make_unique<HeadlessWindow>();
+  window->onButtonClick = std::move(onButtonClick);
   for (const ControlDesc& desc : settingsControls()) {
     if (desc.name.empty()) continue;
     ControlState state;
@@ -235,7 +236,10 @@ bool selectIndex(std::string_view name, int index) {
 }
 
 void pressButton(std::string_view name) {
-  if (control(name, ControlKind::Button)) clickButton(name);
+  if (!control(name, ControlKind::Button) || !window->onButtonClick) return;
+  // A copy: the handler may close the window, and with it the window's own copy.
+  const ButtonClickHandler onButtonClick = window->onButtonClick;
+  onButtonClick(name);
 }
 
 // A headless message box does not wait: it is recorded and counts as closed with OK.

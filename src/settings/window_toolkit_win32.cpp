@@ -26,7 +26,6 @@
 #include "plugin/fatal_error.h"
 #include "plugin/plugin_turn.h"
 #include "settings/newest_lines.h"
-#include "settings/settings_buttons.h"
 #include "settings/settings_controls.h"
 #include "settings/settings_window.h"
 #include "settings/window_driver.h"
@@ -70,6 +69,7 @@ struct Win32Window {
   // append need not read a long log; forgotten when the text changes any other way.
   std::map<HWND, std::size_t> knownBytes;
   bool appending = false;
+  ButtonClickHandler onButtonClick;
 };
 
 // The one settings window of the process, while it exists.
@@ -228,7 +228,9 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         if (const ControlDesc* desc = controlOfId(LOWORD(wParam));
             desc && desc->kind == ControlKind::Button && HIWORD(wParam) == BN_CLICKED) {
           const TurnForMessage turn;
-          clickButton(desc->name);
+          // A copy: the handler may close the window, and with it the window's own copy.
+          const ButtonClickHandler onButtonClick = window ? window->onButtonClick : nullptr;
+          if (onButtonClick) onButtonClick(desc->name);
           return 0;
         }
         break;
@@ -422,7 +424,7 @@ HWND settingsControlWindow(const ControlDesc& control) {
 
 bool windowExists() { return window != nullptr; }
 
-void createWindow() {
+void createWindow(ButtonClickHandler onButtonClick) {
   if (window) return;
   const INITCOMMONCONTROLSEX commonControls{sizeof(INITCOMMONCONTROLSEX), ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&commonControls);
@@ -444,6 +446,7 @@ void createWindow() {
   if (!frame) return;
   window = std::make_unique<Win32Window>();
   window->frame = frame;
+  window->onButtonClick = std::move(onButtonClick);
   // The system's message font, as its dialogs use (a Chinese one on a Chinese system).
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof(metrics);

@@ -1,6 +1,7 @@
 // The stand-in services (tools/standins/standins.py) run as a child process for one test or one
-// benchmark: they listen on 127.0.0.1, TAOKE_CONNECT_TO points every service host at them, and
-// every request they receive can be read back in arrival order.
+// benchmark, and never outlive it however it ends: they listen on 127.0.0.1, TAOKE_CONNECT_TO
+// points every service host at them, and every request they receive can be read back in arrival
+// order.
 #pragma once
 
 #include <string>
@@ -37,6 +38,7 @@ class StandinServices {
   StandinServices& operator=(const StandinServices&) = delete;
 
   const std::string& connectTo() const { return connectTo_; }
+  int processId() const { return pid_; }
   int httpsPort() const { return httpsPort_; }
   int httpPort() const { return httpPort_; }
 
@@ -52,8 +54,13 @@ class StandinServices {
 
  private:
   std::string control(std::string_view pathAndQuery, bool post = false) const;
+  // Stops the services and removes their folder; also when they failed to start.
+  void stop();
+  void removeDirectory();
 
   int pid_ = -1;
+  // The writing end of the pipe that is the services' standard input.
+  int lifeline_ = -1;
   int httpsPort_ = 0;
   int httpPort_ = 0;
   std::string connectTo_;

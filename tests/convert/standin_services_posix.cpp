@@ -97,36 +97,70 @@ StandinServices::StandinServices(bool mirrorPeer) {
   std::vector<std::string> args{"python3", script, "--ready-file", readyFile, "--log",
                                 directory_ + "/requests.jsonl"};
   if (mirrorPeer) args.push_back("--mirror");
+  args.push_back("--stop-when-input-closes");
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  // The stand-ins read their standard input from a pipe whose only writing end this process holds
+  // (close-on-exec, so no other child inherits it): however this process ends, even killed, the
+  // pipe closes and the stand-ins stop.
+  int lifeline[2];
+  if (pipe2(lifeline, O_CLOEXEC) != 0) {
+    removeDirectory();
+    throw std::runtime_error("no pipe for the stand-in services");
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, lifeline[0], STDIN_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   const int spawned = posix_spawnp(&pid_, "python3", &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error("cannot start the stand-in services");
-
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!std::filesystem::exists(readyFile)) {
-    if (std::chrono::steady_clock::now() > deadline || waitpid(pid_, nullptr, WNOHANG) == pid_) {
-      throw std::runtime_error("the stand-in services did not start");
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  close(lifeline[0]);
+  lifeline_ = lifeline[1];
+  if (spawned != 0) {
+    pid_ = -1;
+    stop();
+    throw std::runtime_error("cannot start the stand-in services");
   }
-  std::ifstream in(readyFile);
-  const auto ready = nlohmann::json::parse(in);
-  httpsPort_ = ready.at("https").get<int>();
-  httpPort_ = ready.at("http").get<int>();
-  connectTo_ = ready.at("connect_to").get<std::string>();
+
+  try {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!std::filesystem::exists(readyFile)) {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
+      if (pid_ < 0 || std::chrono::steady_clock::now() > deadline) {
+        throw std::runtime_error("the stand-in services did not start");
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::ifstream in(readyFile);
+    const auto ready = nlohmann::json::parse(in);
+    httpsPort_ = ready.at("https").get<int>();
+    httpPort_ = ready.at("http").get<int>();
+    connectTo_ = ready.at("connect_to").get<std::string>();
+  } catch (...) {
+    // The destructor does not run for an object that was never made.
+    stop();
+    throw;
+  }
   setenv("TAOKE_CONNECT_TO", connectTo_.c_str(), 1);
 }
 
-StandinServices::~StandinServices() {
+StandinServices::~StandinServices() { stop(); }
+
+void StandinServices::stop() {
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
+    pid_ = -1;
   }
+  if (lifeline_ >= 0) {
+    close(lifeline_);
+    lifeline_ = -1;
+  }
+  removeDirectory();
+}
+
+void StandinServices::removeDirectory() {
   std::error_code ignored;
   std::filesystem::remove_all(directory_, ignored);
 }

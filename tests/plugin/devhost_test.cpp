@@ -3,11 +3,14 @@
 // pipes in exact mode.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "../settings/test_files.h"
 #include "plugin_host.h"
 
 namespace taoke {
@@ -20,9 +23,10 @@ struct DevhostRun {
 
 std::string quoted(const std::string& path) { return "'" + path + "'"; }
 
-DevhostRun runDevhost(const std::string& arguments) {
+DevhostRun runDevhost(const std::string& arguments, const std::string& plugin = "") {
   const std::string build = testing::PluginHost::buildDirectory();
-  const std::string command = quoted(build + "/devhost") + " " + quoted(build + "/libtaoke.so") + " " + arguments;
+  const std::string command = quoted(build + "/devhost") + " " +
+                              quoted(plugin.empty() ? build + "/libtaoke.so" : plugin) + " " + arguments;
   DevhostRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -30,6 +34,22 @@ DevhostRun runDevhost(const std::string& arguments) {
   while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) run.output += buffer;
   run.status = pclose(pipe);
   return run;
+}
+
+// Console lines are UTF-8 whatever the compiler makes of narrow literals.
+std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+// Runs the commands (UTF-8 lines) from standard input with the plug-in copied into a folder of its
+// own, so that what the commands save stays there.
+DevhostRun runCommands(const std::vector<std::string>& lines) {
+  const testing::TempDir directory;
+  const std::filesystem::path plugin = directory.path() / "libtaoke.so";
+  std::filesystem::copy_file(std::filesystem::path(testing::PluginHost::buildDirectory()) / "libtaoke.so", plugin);
+  const std::filesystem::path input = directory.path() / "input.txt";
+  std::ofstream commands(input, std::ios::binary);
+  for (const std::string& line : lines) commands << line << "\n";
+  commands.close();
+  return runDevhost("< " + quoted(input.string()), plugin.string());
 }
 
 std::string sourcePath(const std::string& relative) {
@@ -70,10 +90,94 @@ TEST(Devhost, ConvertsBetweenTheTerminalsUtf8AndThePluginsGbk) {
   const DevhostRun run = runDevhost("< " + quoted(input));
   EXPECT_NE(run.output.find("  \xE5\xB0\xBE\xE5\xB7\xB4\n  \xE7\xAC\xAC\xE4\xBA\x8C\xE8\xA1\x8C\n"), std::string::npos)
       << run.output;
-  EXPECT_NE(run.output.find("error: set no_such_box: no open window or no such control"), std::string::npos)
+  EXPECT_NE(run.output.find("error: set no_such_box: no such control"), std::string::npos)
       << run.output;
   EXPECT_NE(run.status, 0);
   std::remove(input.c_str());
+}
+
+// Each log line shows where the plug-in wrote it: between the host calls it came between, not after
+// the whole command.
+TEST(Devhost, PrintsLogLinesInOrderWithTheHostCalls) {
+  const DevhostRun run = runCommands({
+      "account 10001",
+      "menuA",
+      utf8(u8"set 编辑框_加入监控群 3001"),
+      utf8(u8"click 按钮_加入群"),
+      utf8(u8"set 编辑框_转发群 2001#2002"),
+      utf8(u8"click 按钮_保存"),
+      utf8(u8"check 选择框_转发全部消息 on"),
+      "groupmsg 10001 3001 hello",
+  });
+  EXPECT_EQ(run.status, 0) << run.output;
+  const std::string forwarded = run.output.substr(run.output.find("> groupmsg"));
+  const std::vector<std::string> inOrder = {
+      "host> TN_sendGroupMsg authCode=1234 robot=10001 group=2001 text=\"hello\\r\\n\"\n",
+      utf8(u8"log> 发送成功2001\n"),
+      "host> TN_sendGroupMsg authCode=1234 robot=10001 group=2002 text=\"hello\\r\\n\"\n",
+      utf8(u8"log> 发送成功2002\n"),
+      "_eventGroupMsg -> 0\n",
+  };
+  std::size_t at = 0;
+  for (const std::string& expected : inOrder) {
+    at = forwarded.find(expected, at);
+    ASSERT_NE(at, std::string::npos) << "missing or out of order: " << expected << "\n" << forwarded;
+    at += expected.size();
+  }
+}
+
+// Every window command says what is wrong: the window closed, no such control, a control of another
+// kind, an index past either end.
+TEST(Devhost, WindowCommandsSayWhyTheyFailed) {
+  struct Case {
+    std::string command;
+    std::string error;
+  };
+  const std::vector<Case> closedWindow = {
+      {utf8(u8"get 编辑框_小尾巴"), utf8(u8"get 编辑框_小尾巴: the settings window is not open")},
+      {utf8(u8"set 编辑框_小尾巴 x"), utf8(u8"set 编辑框_小尾巴: the settings window is not open")},
+      {utf8(u8"check 选择框_开始转链 on"), utf8(u8"check 选择框_开始转链: the settings window is not open")},
+      {utf8(u8"select 列表框_监控群 -1"), utf8(u8"select 列表框_监控群: the settings window is not open")},
+      {utf8(u8"click 按钮_保存"), utf8(u8"click 按钮_保存: the settings window is not open")},
+      {"log", "log: the settings window is not open"},
+  };
+  const std::vector<Case> openWindow = {
+      {"get no_such_control", "get no_such_control: no such control"},
+      {"set no_such_box x", "set no_such_box: no such control"},
+      {"check no_such_box on", "check no_such_box: no such control"},
+      {"select no_such_list 0", "select no_such_list: no such control"},
+      {"click no_such_button", "click no_such_button: no such control"},
+      {utf8(u8"set 选择框_开始转链 x"), utf8(u8"set 选择框_开始转链: a check box, not an edit box")},
+      {utf8(u8"check 编辑框_小尾巴 on"), utf8(u8"check 编辑框_小尾巴: an edit box, not a check box")},
+      {utf8(u8"select 编辑框_小尾巴 0"), utf8(u8"select 编辑框_小尾巴: an edit box, not a list box or a list view")},
+      {utf8(u8"click 编辑框_小尾巴"), utf8(u8"click 编辑框_小尾巴: an edit box, not a button")},
+      {utf8(u8"select 列表框_监控群 1"), utf8(u8"select 列表框_监控群: bad index 1 (a list box of 1 items: 0 to 0, or -1 to clear)")},
+      {utf8(u8"select 列表框_监控群 -2"), utf8(u8"select 列表框_监控群: bad index -2 (a list box of 1 items: 0 to 0, or -1 to clear)")},
+      {utf8(u8"select 超级列表框_替换关键词 0"),
+       utf8(u8"select 超级列表框_替换关键词: bad index 0 (a list view of 0 rows: it is empty; -1 clears)")},
+  };
+  std::vector<std::string> lines;
+  for (const Case& c : closedWindow) lines.push_back(c.command);
+  lines.insert(lines.end(), {"menuA", utf8(u8"set 编辑框_加入监控群 3001"), utf8(u8"click 按钮_加入群")});
+  for (const Case& c : openWindow) lines.push_back(c.command);
+  // What may be done still works after the failures.
+  lines.insert(lines.end(), {utf8(u8"select 列表框_监控群 0"), utf8(u8"select 列表框_监控群 -1")});
+
+  const DevhostRun run = runCommands(lines);
+  EXPECT_NE(run.status, 0);
+  for (const std::vector<Case>* cases : {&closedWindow, &openWindow}) {
+    for (const Case& c : *cases) {
+      EXPECT_NE(run.output.find("> " + c.command + "\nerror: " + c.error), std::string::npos)
+          << c.command << "\n" << run.output;
+    }
+  }
+  const std::size_t errors = [&] {
+    std::size_t count = 0;
+    for (std::size_t at = run.output.find("\nerror: "); at != std::string::npos; at = run.output.find("\nerror: ", at + 1))
+      ++count;
+    return count;
+  }();
+  EXPECT_EQ(errors, closedWindow.size() + openWindow.size()) << run.output;
 }
 
 TEST(Devhost, HelpDocumentsEveryCommand) {

@@ -1,5 +1,7 @@
 #include "console.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <ostream>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "command_words.h"
 #include "export_calls.h"
 #include "plugin/export_abi.h"
+#include "settings/settings_controls.h"
 #include "tnoffer_control.h"
 #include "util/charset.h"
 #include "util/gbk_text.h"
@@ -40,11 +43,12 @@ const CommandHelp kCommands[] = {
     {"menuB", "the second menu entry"},
     {"appinfo", "prints the manifest"},
     {"initialize CODE [SECOND]", "calls Initialize again with another authorisation code"},
-    {"", "Settings window (control names as in the window, e.g. 选择框_开始转链)"},
+    {"", "Settings window (control names as in the window, e.g. 选择框_开始转链; an unknown control, a control "
+         "of another kind, a closed window or a bad index is an error that says which)"},
     {"set CONTROL TEXT", "sets an edit box's text"},
-    {"get CONTROL", "prints a control's text (check boxes 1/0, lists one item a line)"},
+    {"get CONTROL", "prints a control's text (check boxes 1/0, lists one item a line, list views TEXT TEXT)"},
     {"check CONTROL on|off", "sets a check box"},
-    {"select CONTROL INDEX", "selects a list item or list view row (0-based, -1 clears)"},
+    {"select CONTROL INDEX", "selects a list item or list view row (0-based, -1 clears; past the end is an error)"},
     {"click BUTTON", "clicks a button"},
     {"log", "prints the whole log box"},
     {"isopen", "tells whether the window is open"},
@@ -68,6 +72,23 @@ using UiPump = int32_t(TAOKE_CALL*)(int32_t);
 using Manifest = const char*(TAOKE_CALL*)();
 
 std::string toTerminal(const std::string& gbk) { return gbkToUtf8(gbk); }
+
+const char* kindName(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Panel: return "a panel";
+    case ControlKind::TabArea: return "a tab area";
+    case ControlKind::TabPage: return "a tab page";
+    case ControlKind::Label: return "a label";
+    case ControlKind::Edit: return "an edit box";
+    case ControlKind::Check: return "a check box";
+    case ControlKind::List: return "a list box";
+    case ControlKind::Table: return "a list view";
+    case ControlKind::Button: return "a button";
+  }
+  return "a control";
+}
+
+std::size_t lineCount(const std::string& text) { return text.empty() ? 0 : splitText(text, "\r\n").size(); }
 
 long long requireNumber(const std::vector<Word>& words, std::size_t index, const char* what);
 
@@ -108,12 +129,29 @@ void Console::printHelp(std::ostream& out) {
          "\"quoted\" (\\\" \\\\ \\n \\r \\t \\xHH inside); in `event` the bare word null passes a null text.\n";
 }
 
-void Console::uiResult(int result, const std::string& what) {
+void Console::uiResult(int result, const std::string& command, const std::string& control,
+                       std::initializer_list<ControlKind> kinds) {
   if (exact_) {
     out_ << "= " << result << "\n";
   } else if (result != 0) {
-    throw Failure{what + ": no open window or no such control"};
+    requireControl(command, control, kinds);
+    throw Failure{command + " " + control + ": refused by the window"};
   }
+}
+
+const ControlDesc& Console::requireControl(const std::string& command, const std::string& control,
+                                           std::initializer_list<ControlKind> kinds) {
+  const ControlDesc* desc = findControl(toPlugin(control));
+  if (desc == nullptr) throw Failure{command + " " + control + ": no such control"};
+  if (kinds.size() != 0 && std::find(kinds.begin(), kinds.end(), desc->kind) == kinds.end()) {
+    std::string wanted;
+    for (const ControlKind kind : kinds) wanted += (wanted.empty() ? "" : " or ") + std::string(kindName(kind));
+    throw Failure{command + " " + control + ": " + kindName(desc->kind) + ", not " + wanted};
+  }
+  if (ui<UiState>("uiIsOpen")() != 1) {
+    throw Failure{command + " " + control + ": the settings window is not open (menuA opens it)"};
+  }
+  return *desc;
 }
 
 std::string Console::toPlugin(const std::string& text) const { return exact_ ? text : utf8ToGbk(text); }
@@ -189,6 +227,7 @@ void Console::runCommand(const std::string& command, const std::string& line) {
   auto rest = [&](std::size_t count) { return toPlugin(restOfLine(line, w, count)); };
   auto result = [&](const char* what, std::optional<std::int64_t> value) {
     if (!value) throw Failure{std::string("the plug-in has no ") + what};
+    showWindowOutput();
     out_ << what << " -> " << *value << "\n";
   };
   auto callNamed = [&](const char* name, std::vector<ExportArgument> arguments) {
@@ -266,9 +305,12 @@ void Console::runCommand(const std::string& command, const std::string& line) {
     callNamed("Initialize", {numberArgument(1, "CODE"), w.size() > 2 ? numberArgument(2, "SECOND") : zero});
   } else if (command == "set") {
     const std::string& control = requireWord(w, 1, "CONTROL");
-    uiResult(ui<UiSetText>("uiSetText")(toPlugin(control).c_str(), rest(2).c_str()), "set " + control);
+    uiResult(ui<UiSetText>("uiSetText")(toPlugin(control).c_str(), rest(2).c_str()), command, control,
+             {ControlKind::Edit});
   } else if (command == "get") {
-    const std::string text = uiText(requireWord(w, 1, "CONTROL"));
+    const std::string& control = requireWord(w, 1, "CONTROL");
+    if (!exact_) requireControl(command, control, {});
+    const std::string text = uiText(control);
     if (exact_) {
       out_ << "= " << quoteText(text) << "\n";
     } else {
@@ -281,15 +323,30 @@ void Console::runCommand(const std::string& command, const std::string& line) {
     const std::string& state = requireWord(w, 2, "on|off");
     if (state != "on" && state != "off" && state != "1" && state != "0") throw std::string("check takes on or off");
     const int on = state == "on" || state == "1" ? 1 : 0;
-    uiResult(ui<UiSetNumber>("uiSetCheck")(toPlugin(control).c_str(), on), "check " + control);
+    uiResult(ui<UiSetNumber>("uiSetCheck")(toPlugin(control).c_str(), on), command, control, {ControlKind::Check});
   } else if (command == "select") {
     const std::string& control = requireWord(w, 1, "CONTROL");
-    const auto index = static_cast<int32_t>(requireNumber(w, 2, "INDEX"));
-    uiResult(ui<UiSetNumber>("uiSelect")(toPlugin(control).c_str(), index), "select " + control);
+    const long long index = requireNumber(w, 2, "INDEX");
+    const bool inRange = index >= -1 && index <= INT32_MAX;
+    const int32_t result =
+        inRange ? ui<UiSetNumber>("uiSelect")(toPlugin(control).c_str(), static_cast<int32_t>(index)) : -1;
+    if (result != 0 && !exact_) {
+      const ControlDesc& desc = requireControl(command, control, {ControlKind::List, ControlKind::Table});
+      const std::size_t count = lineCount(uiText(control));
+      const std::string entries = desc.kind == ControlKind::Table ? " rows" : " items";
+      const std::string range = count == 0 ? "it is empty; -1 clears"
+                                           : "0 to " + std::to_string(count - 1) + ", or -1 to clear";
+      throw Failure{command + " " + control + ": bad index " + std::to_string(index) + " (" + kindName(desc.kind) +
+                    " of " + std::to_string(count) + entries + ": " + range + ")"};
+    }
+    uiResult(result, command, control, {ControlKind::List, ControlKind::Table});
   } else if (command == "click") {
     const std::string& button = requireWord(w, 1, "BUTTON");
-    uiResult(ui<UiClick>("uiClick")(toPlugin(button).c_str()), "click " + button);
+    uiResult(ui<UiClick>("uiClick")(toPlugin(button).c_str()), command, button, {ControlKind::Button});
   } else if (command == "log") {
+    if (!exact_ && ui<UiState>("uiIsOpen")() != 1) {
+      throw Failure{"log: the settings window is not open (menuA opens it)"};
+    }
     const std::string log = uiText("编辑框_日志");
     if (exact_) {
       out_ << "= " << quoteText(log) << "\n";

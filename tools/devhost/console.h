@@ -10,10 +10,12 @@
 // printed (`get` reads the box), and every command ends with a line "ok" or "error: MESSAGE".
 #pragma once
 
+#include <initializer_list>
 #include <iosfwd>
 #include <string>
 
 #include "plugin_library.h"
+#include "settings/settings_controls.h"
 
 namespace taoke::devhost {
 
@@ -27,7 +29,9 @@ class Console {
   bool run(const std::string& line);
   bool finished() const { return finished_; }
 
-  // Prints what the plug-in showed since the last look: new log box text and message boxes.
+  // Prints what the plug-in showed since the last look: new log box text and message boxes. Called
+  // after every command and before every host call is printed, so that everything shows in the
+  // order the plug-in did it.
   void showWindowOutput();
 
   static void printHelp(std::ostream& out);
@@ -42,8 +46,13 @@ class Console {
   std::string uiText(const std::string& control);
   template <class Function>
   Function ui(const char* name) const;
-  // A window call's result: a value in exact mode, else an error unless it is 0.
-  void uiResult(int result, const std::string& what);
+  // A window call's result: a value in exact mode, else unless it is 0 an error that says why.
+  void uiResult(int result, const std::string& command, const std::string& control,
+                std::initializer_list<ControlKind> kinds);
+  // The control of that name (console text) when it is of one of the kinds (any kind for none) and
+  // the window is open; else fails with the command's own message saying which it is not.
+  const ControlDesc& requireControl(const std::string& command, const std::string& control,
+                                    std::initializer_list<ControlKind> kinds);
   // Console text to the plug-in's GBK, and the plug-in's GBK to printed text.
   std::string toPlugin(const std::string& text) const;
   std::string toPrinted(const std::string& gbk) const;

@@ -33,7 +33,7 @@ void printUsage(std::ostream& out) {
       << "standard input when there is no script (with a prompt on a terminal). The plug-in's host\n"
       << "library is " << kHostLibraryFile << " beside devhost; TNOFFER_LIBRARY names another one.\n"
       << "\n"
-      << "Printed as it happens, in UTF-8:\n"
+      << "Printed as it happens, in the order the plug-in does it, in UTF-8:\n"
          "  host> FUNCTION name=value ...   every host function the plug-in calls, with its arguments\n"
          "  log> TEXT                       what the plug-in appends to the log box, line by line\n"
          "  box> [TITLE] TEXT               every message box\n"
@@ -53,11 +53,21 @@ bool endsWith(const std::string& text, const std::string& suffix) {
   return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-void printHostCall(const char* line, void*) {
+// The console, once it runs, prints what the window showed before the call, so that log lines and
+// message boxes come in order with the host calls.
+void showWindowOutputBefore(void* console) {
+  if (console != nullptr) static_cast<Console*>(console)->showWindowOutput();
+}
+
+void printHostCall(const char* line, void* console) {
+  showWindowOutputBefore(console);
   std::cout << "host> " << taoke::replaceAll(taoke::gbkToUtf8(line), "\t", " ") << "\n" << std::flush;
 }
 
-void printRecordedCall(const char* line, void*) { std::cout << "host> " << line << "\n" << std::flush; }
+void printRecordedCall(const char* line, void* console) {
+  showWindowOutputBefore(console);
+  std::cout << "host> " << line << "\n" << std::flush;
+}
 
 }  // namespace
 
@@ -93,7 +103,8 @@ int main(int argc, char** argv) {
   const std::string hostLibrary =
       taoke::devhost::moduleDirectory(reinterpret_cast<const void*>(&tnofferReset)) + kHostLibraryFile;
   taoke::devhost::useHostLibrary(hostLibrary);
-  tnofferSetCallListener(exact ? printRecordedCall : printHostCall, nullptr);
+  const TnofferCallListener printCall = exact ? printRecordedCall : printHostCall;
+  tnofferSetCallListener(printCall, nullptr);
 
   taoke::devhost::PluginLibrary plugin;
   std::string error;
@@ -108,6 +119,7 @@ int main(int argc, char** argv) {
   std::cout << "Initialize(" << authCode << ", 0) -> " << initialized << "\n" << std::flush;
 
   Console console(plugin, std::cout, exact);
+  tnofferSetCallListener(printCall, &console);
   std::ifstream script;
   if (!scriptPath.empty()) {
     script.open(scriptPath, std::ios::binary);
@@ -133,5 +145,6 @@ int main(int argc, char** argv) {
       if (echo) std::cout << "  (" << (scriptPath.empty() ? "input" : scriptPath) << " line " << lineNumber << ")\n";
     }
   }
+  tnofferSetCallListener(printCall, nullptr);
   return allSucceeded ? 0 : 1;
 }

@@ -28,9 +28,11 @@ POST /__reset forgets the recorded requests, the mirror bytes and every mode.
 With --mirror the stand-ins also play the mirror peer on 127.0.0.1:19730 and record the bytes
 received (GET /__mirror).
 
-Start: standins.py [--ready-file FILE] [--log FILE] [--mirror]. When both servers listen, one JSON
-line {"https": port, "http": port, "connect_to": "..."} goes to standard output (and to the ready
-file); the servers run until SIGTERM or SIGINT.
+Start: standins.py [--ready-file FILE] [--log FILE] [--mirror] [--stop-when-input-closes]. When
+both servers listen, one JSON line {"https": port, "http": port, "connect_to": "..."} goes to
+standard output (and to the ready file); the servers run until SIGTERM or SIGINT, and with
+--stop-when-input-closes until standard input ends too: when the program that started them holds
+the other end of that pipe, they end with it, even when it is killed.
 """
 
 import argparse
@@ -436,6 +438,13 @@ def serve(server):
     return thread
 
 
+def stop_at_end_of_input(stop):
+    # Unbuffered: a buffered read still waiting at shutdown would hold the reader's lock.
+    while os.read(sys.stdin.fileno(), 4096):
+        pass
+    stop.set()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--ready-file", help="write the ports line here as well")
@@ -443,6 +452,8 @@ def main():
     parser.add_argument("--mirror", action="store_true", help="also listen on 127.0.0.1:19730")
     parser.add_argument("--https-port", type=int, default=0)
     parser.add_argument("--http-port", type=int, default=0)
+    parser.add_argument("--stop-when-input-closes", action="store_true",
+                        help="also stop when standard input ends")
     args = parser.parse_args()
 
     recorder = Recorder(args.log)
@@ -483,6 +494,8 @@ def main():
         stop = threading.Event()
         signal.signal(signal.SIGTERM, lambda *_: stop.set())
         signal.signal(signal.SIGINT, lambda *_: stop.set())
+        if args.stop_when_input_closes:
+            threading.Thread(target=stop_at_end_of_input, args=(stop,), daemon=True).start()
         while not stop.wait(0.5):
             pass
         for server in servers:

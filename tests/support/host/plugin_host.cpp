@@ -37,7 +37,7 @@ struct OwnRunDirectory {
 
 std::string PluginHost::buildDirectory() {
   const char* configured = std::getenv("TAOKE_BUILD_DIR");
-  return configured != nullptr && *configured != '\0' ? std::string(configured) : std::string(".");
+  return configured != nullptr && *configured != '\0' ? std::string(configured) : std::string(TAOKE_DEFAULT_BUILD_DIR);
 }
 
 std::string PluginHost::pluginDirectory() {

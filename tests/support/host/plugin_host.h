@@ -113,7 +113,7 @@ class PluginHost {
   // The window as data: UTF-8 JSON.
   std::string uiDescribe();
 
-  // Where the libraries are loaded from: TAOKE_BUILD_DIR, else the current directory.
+  // Where the libraries are loaded from: TAOKE_BUILD_DIR, else the build directory.
   static std::string buildDirectory();
 
   // The folder of the plug-in that the tests drive, where its configuration file lives: the build
