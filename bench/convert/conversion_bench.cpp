@@ -148,7 +148,8 @@ void BM_OwnWorkOnPlainMessage(benchmark::State& state) {
   const taoke::ReplacementPairs pairs = hundredPairs();
   for (auto _ : state) {
     std::string message = original;
-    benchmark::DoNotOptimize(taoke::runConversionStage(message, pairs));
+    taoke::ConversionOutcomes outcomes;
+    benchmark::DoNotOptimize(taoke::runConversionStage(message, pairs, outcomes));
     benchmark::DoNotOptimize(message);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *

@@ -32,12 +32,12 @@ void applyReplacementPairs(std::string& message, const ReplacementPairs& pairs) 
   }
 }
 
-bool runConversionStage(std::string& message, const ReplacementPairs& pairs) {
+bool runConversionStage(std::string& message, const ReplacementPairs& pairs, ConversionOutcomes& outcomes) {
   applyReplacementPairs(message, pairs);
-  convertTaobaoTokens(message);
-  convertTaobaoLinks(message);
-  convertJdLinks(message);
-  convertSuningLinks(message);
+  convertTaobaoTokens(message, outcomes);
+  convertTaobaoLinks(message, outcomes);
+  convertJdLinks(message, outcomes);
+  convertSuningLinks(message, outcomes);
   return containsBlockedWord(message);
 }
 

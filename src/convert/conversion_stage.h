@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "convert/conversion_outcomes.h"
+
 namespace taoke {
 
 struct ReplacementPairs {
@@ -19,6 +21,7 @@ void applyReplacementPairs(std::string& message, const ReplacementPairs& pairs);
 // Rewrites the message through the replacements and the converters, then reads the blocked words
 // from the configuration file: returns true, after logging it, when one of them occurs in the
 // message (ASCII letters compared without case; an empty entry occurs in every non-empty message).
-bool runConversionStage(std::string& message, const ReplacementPairs& pairs);
+// The converters note what became of every token and link in `outcomes`.
+bool runConversionStage(std::string& message, const ReplacementPairs& pairs, ConversionOutcomes& outcomes);
 
 }  // namespace taoke

@@ -1,5 +1,6 @@
 #include "convert/jd_links.h"
 
+#include "convert/conversion_cache.h"
 #include "convert/service_urls.h"
 #include "convert/short_link_matches.h"
 #include "settings/working_settings.h"
@@ -55,17 +56,25 @@ std::string jdProductId(std::string_view redirectTarget) {
   return productId;
 }
 
-void convertJdLinks(std::string& message) {
+void convertJdLinks(std::string& message, ConversionOutcomes& outcomes) {
   if (!containsText(message, jdShortLinkHost)) return;
   const std::vector<std::string> links =
       findShortLinks(message, "https://" + std::string(jdShortLinkHost) + "/", 6);
   appendLog("发现京东链接\r\n");
   std::string lastPurchaseLink;
   for (const std::string& link : links) {
+    const bool standing = containsText(message, link);
     appendLog("获取京东链接成功" + link + "\r\n");
-    lastPurchaseLink = purchaseLink(link);
+    const std::string cookies = readText("编辑框_京东");
+    if (const std::optional<std::string> kept = cachedConversion("jd", cookies, link)) {
+      lastPurchaseLink = *kept;
+    } else {
+      lastPurchaseLink = purchaseLink(link);
+      keepConversion("jd", cookies, link, lastPurchaseLink);
+    }
     appendLog("获取京东返利链接成功\r\n" + lastPurchaseLink + "\r\n");
     message = replaceAll(message, link, lastPurchaseLink);
+    if (standing) outcomes.push_back({ConversionPlatform::Jd, link, !lastPurchaseLink.empty()});
   }
   if (lastPurchaseLink.empty()) {
     message.clear();

@@ -1,5 +1,6 @@
 #include "convert/suning_links.h"
 
+#include "convert/conversion_cache.h"
 #include "convert/short_link_matches.h"
 #include "settings/working_settings.h"
 #include "util/base64.h"
@@ -61,7 +62,24 @@ std::string buildSuningHeaders(std::string_view method, std::string_view request
   return headers;
 }
 
-void convertSuningLinks(std::string& message) {
+namespace {
+
+// The promotion link the open platform makes for one short link; "" when its answer holds none.
+std::string requestedSuningLink(const std::string& url, const std::string& requestTime,
+                                const std::string& link) {
+  const std::string body = buildSuningBody(link, readText("编辑框_苏宁推广位"));
+  const std::string appKey = readText("编辑框_苏宁key");
+  const std::string signature = signSuningRequest(readText("编辑框_苏宁secret"), suningMethod,
+                                                  requestTime, appKey, suningVersion, body);
+  const std::string headers =
+      buildSuningHeaders(suningMethod, requestTime, suningFormat, signature, appKey, suningVersion);
+  const std::string answer = utf8BytesToGbk(fetchPageInetPost(url, body, headers));
+  return textBetween(answer, "\"[", "]\"");
+}
+
+}  // namespace
+
+void convertSuningLinks(std::string& message, ConversionOutcomes& outcomes) {
   if (!containsText(message, suningShortLinkPrefix)) return;
   const std::string url =
       "https://" + std::string(suningOpenPlatformHost) + "/api/http/sopRequest/" +
@@ -71,16 +89,19 @@ void convertSuningLinks(std::string& message) {
   const std::vector<std::string> links = findShortLinks(message, suningShortLinkPrefix, 8);
   appendLog("发现苏宁链接\r\n");
   for (const std::string& link : links) {
-    const std::string body = buildSuningBody(link, readText("编辑框_苏宁推广位"));
-    const std::string appKey = readText("编辑框_苏宁key");
-    const std::string signature = signSuningRequest(readText("编辑框_苏宁secret"), suningMethod,
-                                                    requestTime, appKey, suningVersion, body);
-    const std::string headers =
-        buildSuningHeaders(suningMethod, requestTime, suningFormat, signature, appKey, suningVersion);
-    const std::string answer = utf8BytesToGbk(fetchPageInetPost(url, body, headers));
-    const std::string newLink = textBetween(answer, "\"[", "]\"");
+    const bool standing = containsText(message, link);
+    const std::string credentials = joinText(
+        {readText("编辑框_苏宁key"), readText("编辑框_苏宁secret"), readText("编辑框_苏宁推广位")}, "\x1f");
+    std::string newLink;
+    if (const std::optional<std::string> kept = cachedConversion("suning", credentials, link)) {
+      newLink = *kept;
+    } else {
+      newLink = requestedSuningLink(url, requestTime, link);
+      keepConversion("suning", credentials, link, newLink);
+    }
     if (!newLink.empty()) appendLog("获取苏宁返利链接成功\r\n" + newLink + "\r\n");
     message = replaceAll(message, link, newLink);
+    if (standing) outcomes.push_back({ConversionPlatform::Suning, link, !newLink.empty()});
   }
 }
 

@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "convert/conversion_outcomes.h"
+
 namespace taoke {
 
 // Converts every Suning short link with 编辑框_苏宁key, 编辑框_苏宁secret and 编辑框_苏宁推广位;
-// a link without an answer is removed from the message.
-void convertSuningLinks(std::string& message);
+// a link without an answer is removed from the message. Notes what became of each link.
+void convertSuningLinks(std::string& message, ConversionOutcomes& outcomes);
 
 // {"sn_request":{"sn_body":{"queryBacthcustomlink":{"extend":link,"promotionId":id}}}}, compact,
 // with every "/" written as "\/".

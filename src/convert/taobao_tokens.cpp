@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "convert/conversion_cache.h"
 #include "convert/service_urls.h"
 #include "convert/token_marks.h"
 #include "settings/working_settings.h"
@@ -43,40 +44,77 @@ std::vector<std::string> findTokens(const std::string& message, const TokenForm&
   return tokens;
 }
 
-// The universal API's token, with its coin balance shown in 编辑框_万能金币余额.
+// The universal API's token without marks ("" when its answer holds none), with its coin balance
+// shown in 编辑框_万能金币余额.
 std::string universalToken(const std::string& token) {
   const std::string answer = urlDecode(fetchPage(universalTokenUrl(token), 1), true);
   JsonDoc doc;
   doc.parse(answer);
   const std::string newToken = doc.getText("tkl");
   writeText("编辑框_万能金币余额", "  " + doc.getText("jb"));
-  return markedToken(textBetween(newToken, "￥", "￥"));
+  return textBetween(newToken, "￥", "￥");
 }
 
-void convertToken(std::string& message, const TokenForm& form, const std::string& token) {
+// Both services' credentials: a token converted under other ones is not the operator's now.
+std::string tokenCredentials() {
+  return joinText({readText("编辑框_appKey"), readText("编辑框_SID"), readText("编辑框_PID"),
+                   readText("编辑框_万能appkey"), readText("编辑框_万能sid"), readText("编辑框_万能pid")},
+                  "\x1f");
+}
+
+void convertToken(std::string& message, const TokenForm& form, const std::string& token,
+                  ConversionOutcomes& outcomes) {
+  const std::string found = form.leftMark + token + form.rightMark;
+  const bool standing = containsText(message, found);
   appendLog("发现淘宝口令\r\n" + token + "\r\n");
-  const std::string answer = urlDecode(fetchPage(tokenConversionUrl(token)), true);
-  appendLog("淘宝正在转链\r\n");
-  const std::string converted = textBetween(answer, "tkl\":\"￥", "￥\"}]}");
+  const std::string credentials = tokenCredentials();
   std::string replacement;
-  if (!converted.empty()) {
-    replacement = markedToken(converted);
+  bool converted = true;
+  if (const std::optional<std::string> kept = cachedConversion("tkl", credentials, token)) {
+    replacement = markedToken(*kept);
     appendLog("淘宝转链成功\r\n" + replacement + "\r\n");
-  } else if (containsText(answer, "很抱歉")) {
-    replacement = universalToken(token);
   } else {
-    return;
+    const std::string answer = urlDecode(fetchPage(tokenConversionUrl(token)), true);
+    appendLog("淘宝正在转链\r\n");
+    const std::string newToken = textBetween(answer, "tkl\":\"￥", "￥\"}]}");
+    if (!newToken.empty()) {
+      replacement = markedToken(newToken);
+      appendLog("淘宝转链成功\r\n" + replacement + "\r\n");
+      keepConversion("tkl", credentials, token, newToken);
+    } else if (containsText(answer, "很抱歉")) {
+      // Whatever the universal API answers replaces the token: nothing usable leaves the marks.
+      const std::string universal = universalToken(token);
+      replacement = markedToken(universal);
+      converted = !universal.empty();
+      keepConversion("tkl", credentials, token, universal);
+    } else {
+      if (standing) outcomes.push_back({ConversionPlatform::Taobao, found, false});
+      return;
+    }
   }
-  message = replaceAll(message, form.leftMark + token + form.rightMark, replacement);
+  if (standing) outcomes.push_back({ConversionPlatform::Taobao, found, converted});
+  message = replaceAll(message, found, replacement);
 }
 
 }  // namespace
 
-void convertTaobaoTokens(std::string& message) {
+void convertTaobaoTokens(std::string& message, ConversionOutcomes& outcomes) {
   for (const TokenForm& form : tokenForms) {
     if (!formPresent(message, form)) continue;
-    for (const std::string& token : findTokens(message, form)) convertToken(message, form, token);
+    for (const std::string& token : findTokens(message, form)) convertToken(message, form, token, outcomes);
   }
+}
+
+std::vector<std::string> standingTaobaoTokens(const std::string& message) {
+  std::vector<std::string> standing;
+  for (const TokenForm& form : tokenForms) {
+    if (!formPresent(message, form)) continue;
+    for (const std::string& token : findTokens(message, form)) {
+      const std::string found = form.leftMark + token + form.rightMark;
+      if (containsText(message, found)) standing.push_back(found);
+    }
+  }
+  return standing;
 }
 
 }  // namespace taoke

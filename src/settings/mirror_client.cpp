@@ -1,5 +1,6 @@
 #include "settings/mirror_client.h"
 
+#include "settings/mirror_reconnect.h"
 #include "settings/tcp_client.h"
 #include "settings/window_toolkit.h"
 #include "settings/working_settings.h"
@@ -15,19 +16,30 @@ TcpClient& mirrorClient() {
   return client;
 }
 
-}  // namespace
-
-bool connectMirrorClient() {
-  if (!windowExists()) return false;
-  // TAOKE_CONNECT_TO moves this connection as it moves the web requests.
+// TAOKE_CONNECT_TO moves this connection as it moves the web requests.
+bool connectToPeer() {
   const ConnectDestination peer = connectDestination(connectToRulesFromEnvironment(), kMirrorPeerAddress, kMirrorPeerPort);
   return mirrorClient().connect(peer.host, static_cast<std::uint16_t>(peer.port));
 }
 
-void closeMirrorClient() { mirrorClient().close(); }
+}  // namespace
+
+bool connectMirrorClient() {
+  if (!windowExists()) return false;
+  const bool connected = connectToPeer();
+  armMirrorReconnect(connected);
+  return connected;
+}
+
+void closeMirrorClient() {
+  armMirrorReconnect(false);
+  mirrorClient().close();
+}
 
 void mirrorSend(std::string_view text) {
-  if (windowExists()) mirrorClient().send(text);
+  if (!windowExists()) return;
+  reconnectMirrorIfBroken(mirrorClient(), connectToPeer);
+  mirrorClient().send(text);
 }
 
 }  // namespace taoke

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "settings/config_file.h"
+#include "settings/safeguard_settings.h"
 #include "settings/window_toolkit.h"
 #include "settings/working_settings.h"
 
@@ -108,6 +109,8 @@ void loadSettings() {
   clearList(kWatchedGroups);
   const auto watched = splitConfigList(readConfigValue(kWatchedSection, kWatchedKey));
   for (std::size_t i = 0; i < watched.size(); ++i) insertListItem(kWatchedGroups, i, watched[i]);
+
+  loadSafeguardSettings();
 }
 
 void saveSettings() {
@@ -122,6 +125,7 @@ void saveSettings() {
     values.push_back({kWatchedSection, kWatchedKey, list});
   }
   writeOrReport(values);
+  saveSafeguardSettings();
 }
 
 void saveReplacementPairs() {

@@ -4,6 +4,7 @@
 
 #include "plugin/host_api.h"
 #include "settings/mirror_client.h"
+#include "settings/run_counters.h"
 #include "settings/settings_buttons.h"
 #include "settings/window_toolkit.h"
 
@@ -18,6 +19,7 @@ std::int64_t cachedRobotQQ = 0;
 
 void openSettingsWindow() {
   createWindow([](std::string_view button) { clickButton(button); });
+  showRunCounters();
 }
 
 void closeSettingsWindow() {

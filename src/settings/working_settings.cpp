@@ -1,5 +1,7 @@
 #include "settings/working_settings.h"
 
+#include "settings/daily_log_file.h"
+#include "settings/safeguard_settings.h"
 #include "settings/settings_controls.h"
 #include "settings/window_toolkit.h"
 
@@ -34,7 +36,9 @@ std::vector<std::pair<std::string, std::string>> readTable(std::string_view sett
 void writeText(std::string_view setting, std::string_view text) { setControlText(setting, text); }
 
 void appendLog(std::string_view text) {
-  if (windowExists()) appendControlText(kLogBox, text, kLogLimitBytes);
+  if (!windowExists()) return;
+  appendControlText(kLogBox, text, kLogLimitBytes);
+  if (logFileOn()) appendToDailyLog(text);
 }
 
 bool windowCreated() { return windowExists(); }
