@@ -4,6 +4,7 @@
 
 #include "settings/run_counters.h"
 #include "settings/safeguard_settings.h"
+#include "settings/settings_window.h"
 #include "settings/working_settings.h"
 #include "util/timed_memory.h"
 
@@ -15,8 +16,14 @@ constexpr std::size_t kMostEntries = 4096;
 // A converted token or link is short; an answer that made a longer one is not worth keeping.
 constexpr std::size_t kLongestKept = 4096;
 
+// One memory per opening of the window.
 TimedMemory& conversions() {
   static TimedMemory memory(kMostEntries);
+  static std::uint64_t opening = 0;
+  if (opening != windowOpening()) {
+    memory.clear();
+    opening = windowOpening();
+  }
   return memory;
 }
 

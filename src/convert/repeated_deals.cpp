@@ -7,6 +7,7 @@
 #include "convert/short_link_matches.h"
 #include "convert/taobao_tokens.h"
 #include "settings/safeguard_settings.h"
+#include "settings/settings_window.h"
 #include "settings/working_settings.h"
 #include "util/gbk_text.h"
 #include "util/timed_memory.h"
@@ -18,8 +19,14 @@ namespace {
 
 constexpr std::size_t kMostDeals = 4096;
 
+// One memory per opening of the window.
 TimedMemory& forwardedDeals() {
   static TimedMemory memory(kMostDeals);
+  static std::uint64_t opening = 0;
+  if (opening != windowOpening()) {
+    memory.clear();
+    opening = windowOpening();
+  }
   return memory;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "plugin/local_files.h"
 #include "settings/log_folder.h"
 #include "settings/run_directory.h"
 #include "util/gbk_text.h"
@@ -13,9 +14,6 @@ namespace taoke {
 namespace {
 
 constexpr int kDaysKept = 30;
-
-// The day the folder was last tidied, so that it is looked through once a day.
-std::string tidiedForFile;
 
 long dayNumber(const LocalDateTime& day) {
   LocalDateTime midnight = day;
@@ -71,10 +69,8 @@ void appendToDailyLog(std::string_view text) {
   if (folder.empty() || !makeFolder(folder)) return;
   const LocalDateTime now = currentLocalDateTime();
   const std::string file = folder + "/" + dailyLogFileName(now);
-  if (file != tidiedForFile) {
-    removeOldFiles(folder, now);
-    tidiedForFile = file;
-  }
+  // A new day's file: the folder is looked through once a day.
+  if (!fileExists(file)) removeOldFiles(folder, now);
   appendToFile(file, withCrlf(text));
 }
 

@@ -20,8 +20,8 @@ std::string dailyLogFileName(const LocalDateTime& day);
 // The day a file name stands for; nothing for a name of another form.
 std::optional<LocalDateTime> dayOfDailyLogFile(std::string_view name);
 
-// Appends the text to today's file, first removing the files of 30 days ago and older when the
-// day has changed since the last text.
+// Appends the text to today's file; the text that starts a day's file first removes the files of
+// 30 days ago and older.
 void appendToDailyLog(std::string_view text);
 
 }  // namespace taoke

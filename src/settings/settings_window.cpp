@@ -15,9 +15,12 @@ namespace {
 // The robot account, learned once for the life of the process; 0 while unknown.
 std::int64_t cachedRobotQQ = 0;
 
+std::uint64_t openings = 0;
+
 }  // namespace
 
 void openSettingsWindow() {
+  if (!windowExists()) ++openings;
   createWindow([](std::string_view button) { clickButton(button); });
   showRunCounters();
 }
@@ -26,6 +29,8 @@ void closeSettingsWindow() {
   closeMirrorClient();
   destroyWindow();
 }
+
+std::uint64_t windowOpening() { return openings; }
 
 std::int64_t robotQQ() {
   if (cachedRobotQQ != 0) return cachedRobotQQ;

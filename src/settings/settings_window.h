@@ -12,6 +12,10 @@ void openSettingsWindow();
 // later reads of the working settings give the initial values.
 void closeSettingsWindow();
 
+// Counts the openings of the window. What its switches remember (repeated deals, kept
+// conversions) belongs to one opening: a closed window turns them all off.
+std::uint64_t windowOpening();
+
 // The robot account used where no event supplies one: the first logged-in account.
 std::int64_t robotQQ();
 

@@ -27,4 +27,9 @@ void TimedMemory::store(std::string_view key, std::string value, Seconds now) {
   entries_.emplace(digest, Entry{std::move(value), now, std::prev(byAge_.end())});
 }
 
+void TimedMemory::clear() {
+  entries_.clear();
+  byAge_.clear();
+}
+
 }  // namespace taoke

@@ -25,6 +25,7 @@ class TimedMemory {
   std::optional<std::string> find(std::string_view key, Seconds maxAge, Seconds now) const;
   // Stores or restores the value under the key as of now.
   void store(std::string_view key, std::string value, Seconds now);
+  void clear();
   std::size_t size() const { return entries_.size(); }
 
  private:

@@ -80,6 +80,11 @@ PluginScenario::~PluginScenario() {
   close(lockFd_);
 }
 
+void PluginScenario::restartMirror() {
+  mirror_.reset();
+  mirror_ = std::make_unique<MirrorPeer>();
+}
+
 void PluginScenario::writeConfig(const std::vector<IniValue>& values) const {
   // Sections in first-seen order, keys in order, later values winning; GBK with CRLF line ends.
   std::vector<std::string> sections;
@@ -120,6 +125,10 @@ void PluginScenario::addWatchedGroup(std::string_view item) const {
   host_->uiClick("按钮_加入群");
 }
 
+void PluginScenario::click(std::string_view button) const {
+  ASSERT_EQ(host_->uiClick(std::string(button)), 0) << button;
+}
+
 void PluginScenario::clearWatchedGroups() const {
   while (!host_->uiGetText("列表框_监控群").empty()) {
     host_->uiSelect("列表框_监控群", 0);
@@ -143,6 +152,8 @@ std::vector<SentMessage> PluginScenario::takeSent() const {
   for (const auto& call : host_->takeCalls()) {
     if (call.function == "TN_sendGroupMsg") {
       sent.push_back({call.function, call.number("robot"), call.number("group"), 0, call.text("text")});
+    } else if (call.function == "TN_sendFriendMsg") {
+      sent.push_back({call.function, call.number("robot"), call.number("qq"), 0, call.text("text")});
     } else if (call.function == "TN_sendGroupTmpMsg") {
       sent.push_back({call.function, call.number("robot"), call.number("a"), call.number("b"),
                       call.text("text")});

@@ -37,9 +37,9 @@ inline constexpr const char* suningPosition = "P9/1";
 
 // A message the plug-in sent through the host.
 struct SentMessage {
-  std::string function;  // "TN_sendGroupMsg" or "TN_sendGroupTmpMsg"
+  std::string function;  // "TN_sendGroupMsg", "TN_sendGroupTmpMsg" or "TN_sendFriendMsg"
   std::int64_t robot = 0;
-  std::int64_t first = 0;   // the group, or the first number after the robot
+  std::int64_t first = 0;   // the group or friend, or the first number after the robot
   std::int64_t second = 0;  // TN_sendGroupTmpMsg only
   std::string text;
   bool operator==(const SentMessage&) const = default;
@@ -61,12 +61,16 @@ class PluginScenario {
 
   StandinServices& services() { return *services_; }
   MirrorPeer& mirror() { return *mirror_; }
+  // The mirror peer stops and a fresh one listens on the same port, as when the peer restarts.
+  void restartMirror();
 
   void writeConfig(const std::vector<IniValue>& values) const;
   void setText(std::string_view control, std::string_view text) const;
   std::string text(std::string_view control) const;
   void setCheck(std::string_view control, bool on) const;
   void addWatchedGroup(std::string_view item) const;
+  // Presses a button of the settings window.
+  void click(std::string_view button) const;
   // Removes every item of 列表框_监控群.
   void clearWatchedGroups() const;
   // Closes the settings window: every setting reads as its initial value.
