@@ -217,7 +217,7 @@ std::vector<CacheCase> cacheCases() {
       {"token_new_appkey", true, yenToken, "编辑框_appKey", "otherkey", 2},
       {"token_new_pid", true, yenToken, "编辑框_PID", "mm_1_1_1", 2},
       // New marks are no new credentials: the kept token gets the new marks.
-      {"token_new_marks", true, yenToken, "编辑框_前符号", "$", 1},
+      {"token_new_marks", true, yenToken, "编辑框_前符号", "【", 1},
       // A failure is never kept.
       {"failed_token_asked_again", true, "￥NOTOKabcdef￥", nullptr, nullptr, 2},
       {"taobao_link_once", true, "https://s.click.taobao.com/AbCdEfG", nullptr, nullptr, 2},
@@ -257,12 +257,13 @@ TEST(ConversionCache, NewMarksGoAroundAKeptToken) {
   scenario.setCheck("选择框_转链缓存", true);
   scenario.groupMessage(watchedGroup, yenToken);
   scenario.takeSent();
-  scenario.setText("编辑框_前符号", "$");
-  scenario.setText("编辑框_后符号", "$");
+  scenario.setText("编辑框_前符号", "【");
+  scenario.setText("编辑框_后符号", "】");
   scenario.takeLog();
   scenario.groupMessage(watchedGroup, yenToken);
-  EXPECT_EQ(scenario.takeSent(), toForwardGroups("$" + convertedToken(token) + "$"));
-  EXPECT_THAT(scenario.takeLog(), HasSubstr("转链缓存命中\r\n"));
+  EXPECT_THAT(scenario.takeLog(),
+              HasSubstr("转链缓存命中\r\n淘宝转链成功\r\n【" + convertedToken(token) + "】\r\n"));
+  EXPECT_EQ(scenario.services().requests().size(), 1u);
 }
 
 // ---------------------------------------------------------------------------------------------
