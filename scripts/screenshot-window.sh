@@ -2,13 +2,15 @@
 # Takes the picture of the settings window for the README: builds the window's preview program
 # (tools/window_preview, sample settings) for Windows, shows it under Xvfb inside a Wine desktop,
 # which gives the window its title bar, and saves the window, frame included, as a PNG.
-# Usage: scripts/screenshot-window.sh [output.png]   (default: docs/settings-window.png)
+# Usage: scripts/screenshot-window.sh [output.png [PAGE]]   (default: docs/settings-window.png;
+# PAGE is the caption of a tab page to show, such as 增强)
 set -euo pipefail
 
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
 build_root="$source_dir/build-win"
 build_dir="$build_root/screenshot"
 output="${1:-$source_dir/docs/settings-window.png}"
+page="${2:-}"
 # The window's place and size on the screen (the window table: 848 by 489 at 50,50).
 window_geometry=848x489+50+50
 # The Wine desktop keeps a task bar along its bottom edge: the desktop reaches well below the window.
@@ -41,7 +43,7 @@ export DISPLAY=":$display"
 for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
 
 # The preview closes its window by itself; the desktop then ends with it.
-wine explorer "/desktop=velkora,$desktop_size" "$build_dir/window_preview.exe" "$seconds_shown" &
+wine explorer "/desktop=velkora,$desktop_size" "$build_dir/window_preview.exe" "$seconds_shown" $page &
 preview=$!
 
 # The Wine desktop is an X window of the desktop's size at the screen's corner; the settings window

@@ -7,6 +7,11 @@
 //  * The plug-in's own work on messages of 1 KB, 64 KB and 1 MB with 100 replacement pairs and
 //    100 blocked words and no links (the conversion stage in-process), which must grow linearly:
 //    the ratio 1 MB / 64 KB is printed at the end (at most 20).
+//  * The same deal (a yen token, a Taobao, a JD and a Suning short link) posted in five watched
+//    groups, with the conversion cache and the repeat suppression off, each alone, and both on:
+//    requests made and time taken, printed at the end as ratios to both off (on: one fifth of the
+//    requests). Every iteration posts a deal of its own, so what one iteration kept does not serve
+//    the next.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -157,6 +162,33 @@ void BM_OwnWorkOnPlainMessage(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
+
+// A deal of its own for iteration `n`: an 11-character token and links of 7, 6 and 8 characters.
+std::string dealNumber(int n) {
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%06d", n);
+  return "￥Deals" + std::string(digits) + "￥ https://s.click.taobao.com/T" + digits +
+         " https://u.jd.com/j" + std::string(digits + 1) + " https://sugs.suning.com/SN" + digits;
+}
+
+enum Safeguards { kNone = 0, kCache = 1, kRepeats = 2 };
+
+void BM_SameDealInFiveGroups(benchmark::State& state) {
+  PluginScenario scenario;
+  const std::int64_t groups[] = {watchedGroup, 4001, 4002, 4003, 4004};
+  for (std::size_t i = 1; i < std::size(groups); ++i) scenario.addWatchedGroup(std::to_string(groups[i]));
+  scenario.setCheck("选择框_转链缓存", (state.range(0) & kCache) != 0);
+  scenario.setCheck("选择框_重复消息不转发", (state.range(0) & kRepeats) != 0);
+  int deal = 0;
+  for (auto _ : state) {
+    const std::string message = dealNumber(deal++);
+    for (std::int64_t group : groups) scenario.groupMessage(group, message);
+    benchmark::DoNotOptimize(scenario.takeSent());
+  }
+  state.counters["requests"] = static_cast<double>(scenario.services().requests().size()) /
+                               static_cast<double>(state.iterations());
+}
+
 BENCHMARK(BM_MessageThroughPlugin)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 BENCHMARK(BM_SameRequestsBareCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 BENCHMARK(BM_OwnWorkOnPlainMessage)
@@ -165,6 +197,15 @@ BENCHMARK(BM_OwnWorkOnPlainMessage)
     ->Arg(1 << 16)
     ->Arg(1 << 20)
     ->Complexity(benchmark::oN);
+BENCHMARK(BM_SameDealInFiveGroups)
+    ->ArgName("safeguards")
+    ->Arg(kNone)
+    ->Arg(kCache)
+    ->Arg(kRepeats)
+    ->Arg(kCache | kRepeats)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
 
 // Keeps each run's real time per iteration, to print the two ratios after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -173,6 +214,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Iteration) {
         seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        if (const auto requests = run.counters.find("requests"); requests != run.counters.end())
+          requests_[run.benchmark_name()] = requests->second.value;
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -184,6 +227,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
                "BM_SameRequestsBareCurl/iterations:30/real_time");
     printRatio("1 MB / 64 KB (linear: about 16, at most 20)", "BM_OwnWorkOnPlainMessage/1048576",
                "BM_OwnWorkOnPlainMessage/65536");
+    const std::string off = "BM_SameDealInFiveGroups/safeguards:0/iterations:10/real_time";
+    for (const auto& [label, arg] : {std::pair{"cache on", 1}, std::pair{"repeat suppression on", 2},
+                                     std::pair{"cache and repeat suppression on", 3}}) {
+      const std::string on =
+          "BM_SameDealInFiveGroups/safeguards:" + std::to_string(arg) + "/iterations:10/real_time";
+      printRatio(("same deal in five groups, " + std::string(label) + " / off: time").c_str(), on, off);
+      const auto a = requests_.find(on), b = requests_.find(off);
+      if (a != requests_.end() && b != requests_.end() && b->second > 0)
+        std::printf("same deal in five groups, %s / off: requests %.0f / %.0f = %.3f (target 0.200)\n", label,
+                    a->second, b->second, a->second / b->second);
+    }
   }
 
  private:
@@ -194,6 +248,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   std::map<std::string, double> seconds_;
+  std::map<std::string, double> requests_;
 };
 
 }  // namespace

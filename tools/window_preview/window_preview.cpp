@@ -1,7 +1,9 @@
 // Opens the settings window filled with sample settings and runs its messages until it is closed:
 // a look at the window without the robot host.
-// Usage: window_preview.exe [SECONDS]   (closes the window by itself after that many seconds)
+// Usage: window_preview.exe [SECONDS [PAGE]]   (closes the window by itself after that many
+// seconds; shows the tab page with that caption, such as 增强, in its tab area)
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdlib>
 #include <string>
@@ -47,15 +49,55 @@ void fillSampleSettings() {
   setControlText("编辑框_万能sid", "3391");
   setControlText("编辑框_万能pid", "mm_1_2_3");
   setControlText("编辑框_万能金币余额", "1280");
+  setControlChecked("选择框_只转发转链成功", true);
+  setControlChecked("选择框_重复消息不转发", true);
+  setControlChecked("选择框_转链缓存", true);
+  setControlText("编辑框_转链缓存分钟", "30");
+  setControlChecked("选择框_日志文件", true);
+  setControlChecked("选择框_失败提醒", true);
+  setControlText("编辑框_管理员QQ", "918273645");
+  setControlText("标签_消息统计", "监控 1283  转发 846  屏蔽 37  未转完 52  重复 348");
+  setControlText("标签_转链统计", "成功/失败 淘宝 902/41  京东 215/9  苏宁 64/2  缓存命中 377");
+}
+
+// Selects the tab page with the caption as the operator's click does: the tab area tells its
+// window, which shows the page's controls.
+BOOL CALLBACK selectPageIn(HWND child, LPARAM caption) {
+  wchar_t className[64] = {};
+  GetClassNameW(child, className, 64);
+  if (std::wstring(className) != WC_TABCONTROLW) return TRUE;
+  const int count = static_cast<int>(SendMessageW(child, TCM_GETITEMCOUNT, 0, 0));
+  for (int index = 0; index < count; ++index) {
+    wchar_t text[64] = {};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 64;
+    SendMessageW(child, TCM_GETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    if (std::wstring(text) != reinterpret_cast<const wchar_t*>(caption)) continue;
+    SendMessageW(child, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+    NMHDR notice{child, static_cast<UINT_PTR>(GetDlgCtrlID(child)), static_cast<UINT>(TCN_SELCHANGE)};
+    SendMessageW(GetParent(child), WM_NOTIFY, notice.idFrom, reinterpret_cast<LPARAM>(&notice));
+    return FALSE;
+  }
+  return TRUE;
 }
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   taoke::openSettingsWindow();
   fillSampleSettings();
-  if (const int seconds = std::atoi(commandLine); seconds > 0)
-    taoke::startTimer(seconds * 1000, taoke::closeSettingsWindow);
+  int argumentCount = 0;
+  wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &argumentCount);
+  if (argumentCount > 1) {
+    if (const int seconds = _wtoi(arguments[1]); seconds > 0)
+      taoke::startTimer(seconds * 1000, taoke::closeSettingsWindow);
+  }
+  if (argumentCount > 2) {
+    EnumChildWindows(FindWindowW(nullptr, L"Velkora"), selectPageIn, reinterpret_cast<LPARAM>(arguments[2]));
+  }
+  LocalFree(arguments);
   MSG message;
   while (taoke::windowCreated() && GetMessageW(&message, nullptr, 0, 0) > 0) {
     TranslateMessage(&message);
