@@ -68,10 +68,10 @@ void showRunCounters() {
                                       fate(MessageFate::Blocked) + "  未转完 " +
                                       fate(MessageFate::HeldBack) + "  重复 " +
                                       fate(MessageFate::Repeat));
-  setControlText("标签_转链统计", "成功/失败 " + platformPair(ConversionPlatform::Taobao) + "  " +
+  setControlText("标签_转链统计", "转链成功/失败  " + platformPair(ConversionPlatform::Taobao) + "  " +
                                       platformPair(ConversionPlatform::Jd) + "  " +
-                                      platformPair(ConversionPlatform::Suning) + "  缓存命中 " +
-                                      number(counters().cacheHits));
+                                      platformPair(ConversionPlatform::Suning));
+  setControlText("标签_缓存统计", "缓存命中 " + number(counters().cacheHits));
 }
 
 }  // namespace taoke

@@ -17,7 +17,8 @@ void countCacheHit();
 // The platform's name in the window and the log: 淘宝, 京东, 苏宁.
 std::string platformName(ConversionPlatform platform);
 
-// Writes the counters into 标签_消息统计 and 标签_转链统计; the window's opening does this too.
+// Writes the counters into 标签_消息统计, 标签_转链统计 and 标签_缓存统计; the window's opening
+// does this too.
 void showRunCounters();
 
 }  // namespace taoke

@@ -28,7 +28,8 @@ std::int64_t administratorAccount();
 int minutesOf(std::string_view text);
 
 // The section 增强: the load button fills the page from it (a file without it loads every switch
-// off and the minutes at 10), the save button writes the page to it.
+// off and the minutes at 10), the save button writes the page to it, once the page has left its
+// starting values or the file holds the section.
 void loadSafeguardSettings();
 void saveSafeguardSettings();
 

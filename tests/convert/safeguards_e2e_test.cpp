@@ -410,6 +410,7 @@ TEST(RunCounters, FollowWhatBecameOfEachMessage) {
   scenario.setCheck("选择框_转链缓存", true);
   const auto messagesBefore = countersOf(scenario.text("标签_消息统计"));
   const auto conversionsBefore = countersOf(scenario.text("标签_转链统计"));
+  const auto hitsBefore = countersOf(scenario.text("标签_缓存统计"));
 
   scenario.groupMessage(watchedGroup, yenToken);                        // forwarded
   scenario.groupMessage(secondWatchedGroup, yenToken);                  // repeat
@@ -421,9 +422,10 @@ TEST(RunCounters, FollowWhatBecameOfEachMessage) {
   // 监控 转发 屏蔽 未转完 重复
   EXPECT_EQ(minus(countersOf(scenario.text("标签_消息统计")), messagesBefore),
             (std::vector<long>{5, 2, 1, 1, 1}));
-  // 淘宝 成功/失败, 京东 成功/失败, 苏宁 成功/失败, 缓存命中
+  // 淘宝 成功/失败, 京东 成功/失败, 苏宁 成功/失败
   EXPECT_EQ(minus(countersOf(scenario.text("标签_转链统计")), conversionsBefore),
-            (std::vector<long>{1, 1, 2, 0, 0, 0, 1}));
+            (std::vector<long>{1, 1, 2, 0, 0, 0}));
+  EXPECT_EQ(minus(countersOf(scenario.text("标签_缓存统计")), hitsBefore), std::vector<long>{1});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -490,6 +492,8 @@ TEST(SafeguardSettings, RoundTripThroughTheirOwnSection) {
   PluginScenario scenario;
   scenario.click("按钮_保存");
   const std::string withDefaults = configText();
+  // A page that was never touched adds nothing to the file.
+  EXPECT_THAT(withDefaults, Not(HasSubstr("[增强]")));
   for (const PageValue& value : pageValues) setPageValue(scenario, value.control, value.saved);
   scenario.click("按钮_保存");
   const std::string saved = configText();
@@ -498,11 +502,16 @@ TEST(SafeguardSettings, RoundTripThroughTheirOwnSection) {
                                "转链缓存=0\r\n转链缓存分钟=30\r\n日志文件=1\r\n镜像自动重连=0\r\n"
                                "失败提醒=1\r\n管理员QQ=55667788\r\n"));
   // Every other section and key stays exactly as it was.
-  EXPECT_EQ(saved.substr(0, saved.find("[增强]")), withDefaults.substr(0, withDefaults.find("[增强]")));
+  EXPECT_EQ(saved.substr(0, saved.find("[增强]")), withDefaults);
 
   for (const PageValue& value : pageValues) setPageValue(scenario, value.control, value.missing);
   scenario.click("按钮_载入");
   for (const PageValue& value : pageValues) EXPECT_EQ(scenario.text(value.control), value.saved) << value.control;
+
+  // Back to the starting values: a file that holds the section keeps up with the page.
+  for (const PageValue& value : pageValues) setPageValue(scenario, value.control, value.missing);
+  scenario.click("按钮_保存");
+  EXPECT_THAT(configText(), HasSubstr("[增强]\r\n只转发转链成功=0\r\n重复消息不转发=0\r\n重复消息分钟=10\r\n"));
 }
 
 TEST(SafeguardSettings, AFileWithoutTheSectionLoadsAllOff) {
@@ -532,6 +541,8 @@ bool passesUnderFakeClock(const std::string& testName) {
 }
 
 TEST(SafeguardMinutes, RepeatsAndKeptConversionsExpire) {
+  // libfaketime cannot reach into Wine's 32-bit processes.
+  if (std::getenv("TAOKE_DEVHOST")) GTEST_SKIP() << "the clock of a development host under Wine stays real";
   if (!fakeClockFile()) {
     EXPECT_TRUE(passesUnderFakeClock("SafeguardMinutes.RepeatsAndKeptConversionsExpire"));
     return;

@@ -57,7 +57,8 @@ void fillSampleSettings() {
   setControlChecked("选择框_失败提醒", true);
   setControlText("编辑框_管理员QQ", "918273645");
   setControlText("标签_消息统计", "监控 1283  转发 846  屏蔽 37  未转完 52  重复 348");
-  setControlText("标签_转链统计", "成功/失败 淘宝 902/41  京东 215/9  苏宁 64/2  缓存命中 377");
+  setControlText("标签_转链统计", "转链成功/失败  淘宝 902/41  京东 215/9  苏宁 64/2");
+  setControlText("标签_缓存统计", "缓存命中 377");
 }
 
 // Selects the tab page with the caption as the operator's click does: the tab area tells its
