@@ -103,6 +103,10 @@ std::vector<StrictCase> strictCases() {
       // An apology for a Taobao link empties the message too.
       {"apology_held_back", true, false, "看看 https://s.click.taobao.com/SORRYab", {}, "",
        heldBack + "转链失败：https://s.click.taobao.com/SORRYab\r\n"},
+      // The 11 characters before a yen token match the pattern and are asked for, but they stand
+      // between no marks: their failure is none of the message's.
+      {"echo_before_a_token_is_no_failure", true, false, "NOTOKabcdef" + yenToken,
+       toForwardGroups("NOTOKabcdef" + convertedYenToken(token)), "NOTOKabcdef" + convertedYenToken(token), ""},
       // Everything converted: forwarded as it always was.
       {"all_converted_forwarded", true, false, yenToken, toForwardGroups(convertedYenToken(token)),
        convertedYenToken(token), ""},
