@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace taoke {
 
@@ -27,10 +30,13 @@ std::int64_t administratorAccount();
 // 0) gives the 10 minutes the box starts with.
 int minutesOf(std::string_view text);
 
-// The section 增强: the load button fills the page from it (a file without it loads every switch
-// off and the minutes at 10), the save button writes the page to it, once the page has left its
-// starting values or the file holds the section.
+// The page's own section of the configuration file: the load button fills the page from it (a file
+// without it loads every switch off and the minutes at 10); the save button writes the page to
+// it, once the page has left its starting values or the file holds the section.
+inline constexpr std::string_view kSafeguardSection = "增强";
 void loadSafeguardSettings();
-void saveSafeguardSettings();
+// The keys and values the save button writes into the section; none while the page is at its
+// starting values and the file has no such section.
+std::vector<std::pair<std::string_view, std::string>> safeguardValuesToSave();
 
 }  // namespace taoke

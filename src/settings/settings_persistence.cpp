@@ -124,8 +124,8 @@ void saveSettings() {
     for (const std::string& group : watched) list += group + "#";
     values.push_back({kWatchedSection, kWatchedKey, list});
   }
+  for (auto& [key, value] : safeguardValuesToSave()) values.push_back({kSafeguardSection, key, std::move(value)});
   writeOrReport(values);
-  saveSafeguardSettings();
 }
 
 void saveReplacementPairs() {
