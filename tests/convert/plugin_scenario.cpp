@@ -31,7 +31,7 @@ class PluginScenario::Host : public taoke::testing::PluginHost {};
 
 PluginScenario::PluginScenario(std::vector<IniValue> config) {
   const std::string lockPath = testing::PluginHost::buildDirectory() + "/tests/conversion-e2e.lock";
-  lockFd_ = open(lockPath.c_str(), O_CREAT | O_RDWR, 0644);
+  lockFd_ = open(lockPath.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
   if (lockFd_ < 0 || flock(lockFd_, LOCK_EX) != 0) throw std::runtime_error("cannot lock " + lockPath);
 
   std::vector<IniValue> values = standardConfig;

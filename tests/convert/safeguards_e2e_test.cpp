@@ -301,8 +301,10 @@ class LogFile : public ::testing::Test {
 TEST_F(LogFile, KeepsEveryLineThatTheLogBoxLetsGo) {
   PluginScenario scenario;
   scenario.setCheck("选择框_日志文件", true);
-  // Long marks make every success line long: a few messages outgrow the log box's megabyte.
-  const std::string mark(300 * 1024, 'M');
+  // Long marks make every success line long: a few messages outgrow the log box's megabyte. They
+  // come in lines of their own, as a window's edit box lays out text fastest.
+  std::string mark;
+  while (mark.size() < 300 * 1024) mark += std::string(78, 'M') + "\r\n";
   scenario.setText("编辑框_前符号", mark);
   const std::vector<std::string> tokens = {"AaAaAaAaAa1", "BbBbBbBbBb2", "CcCcCcCcCc3", "DdDdDdDdDd4"};
   for (const std::string& each : tokens) scenario.groupMessage(watchedGroup, "￥" + each + "￥");
