@@ -12,13 +12,15 @@ namespace taoke::test {
 
 class MirrorPeer {
  public:
-  MirrorPeer();
+  // Listens on an ephemeral port, or on `port` (a restarted peer takes its old port again).
+  explicit MirrorPeer(int port = 0);
   ~MirrorPeer();
   MirrorPeer(const MirrorPeer&) = delete;
   MirrorPeer& operator=(const MirrorPeer&) = delete;
 
   // The TAOKE_CONNECT_TO entry that sends 127.0.0.1:19730 to this peer.
   std::string connectToEntry() const;
+  int port() const { return port_; }
 
   // Everything received so far, once `expectedBytes` bytes have arrived or the wait is over.
   std::string received(std::size_t expectedBytes = 0,

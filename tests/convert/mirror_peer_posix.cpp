@@ -6,18 +6,23 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
 namespace taoke::test {
 namespace {
 
-// A listener on an ephemeral port of 127.0.0.1; the scenario's TAOKE_CONNECT_TO entry sends the
-// mirror client's 127.0.0.1:19730 there.
-int listenOnEphemeralPort(int& port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+// A listener on 127.0.0.1, on the given port or, for 0, on an ephemeral one (written back); the
+// scenario's TAOKE_CONNECT_TO entry sends the mirror client's 127.0.0.1:19730 there. The socket is
+// not handed to the programs a test starts, which would keep the port after the peer stops.
+int listenOnPort(int& port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int on = 1;
+  if (port != 0) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_in address{};
   address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
   if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 4) != 0 ||
@@ -30,7 +35,7 @@ int listenOnEphemeralPort(int& port) {
 
 }  // namespace
 
-MirrorPeer::MirrorPeer() : listener_(listenOnEphemeralPort(port_)), thread_([this] { serve(); }) {}
+MirrorPeer::MirrorPeer(int port) : port_(port), listener_(listenOnPort(port_)), thread_([this] { serve(); }) {}
 
 std::string MirrorPeer::connectToEntry() const {
   return "127.0.0.1:19730:127.0.0.1:" + std::to_string(port_);
@@ -49,7 +54,7 @@ void MirrorPeer::serve() {
     for (std::size_t i = 0; i < fds.size(); ++i) {
       if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
       if (fds[i].fd == listener_) {
-        const int client = accept(listener_, nullptr, nullptr);
+        const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (client >= 0) fds.push_back({client, POLLIN, 0});
         continue;
       }

@@ -81,8 +81,9 @@ PluginScenario::~PluginScenario() {
 }
 
 void PluginScenario::restartMirror() {
+  const int port = mirror_->port();
   mirror_.reset();
-  mirror_ = std::make_unique<MirrorPeer>();
+  mirror_ = std::make_unique<MirrorPeer>(port);
 }
 
 void PluginScenario::writeConfig(const std::vector<IniValue>& values) const {

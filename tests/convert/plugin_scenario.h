@@ -61,7 +61,7 @@ class PluginScenario {
 
   StandinServices& services() { return *services_; }
   MirrorPeer& mirror() { return *mirror_; }
-  // The mirror peer stops and a fresh one listens on the same port, as when the peer restarts.
+  // The mirror peer stops and a fresh one listens on its port, as when the peer restarts.
   void restartMirror();
 
   void writeConfig(const std::vector<IniValue>& values) const;
