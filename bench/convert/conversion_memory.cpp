@@ -37,8 +37,9 @@ int main() {
   taoke::openSettingsWindow();
   taoke::writeText("编辑框_appKey", "k");
   std::string message = "买￥AbCdEfGhIjK￥";
+  taoke::ConversionOutcomes outcomes;
   const double before = peakMiB();
-  taoke::convertTaobaoTokens(message);
+  taoke::convertTaobaoTokens(message, outcomes);
   const double rise = peakMiB() - before;
   const double capMiB = static_cast<double>(taoke::maxBodyBytes) / (1024.0 * 1024.0);
   std::printf("token conversion of a %zu-byte answer: peak rose %.1f MiB = %.2f x the %.0f MiB cap\n", answerBytes,

@@ -34,14 +34,18 @@ TEST_F(ConversionBudget, StopsTheMessagesConversionsAndLeavesTheRestAsFailed) {
   services.setMode("tkl", "timeout");
   const std::string original = "买￥AbCdEfGhIjK￥和￥ZyXwVuTsRqP￥";
   std::string message = original;
+  ConversionOutcomes outcomes;
   const auto start = std::chrono::steady_clock::now();
   {
     const RequestDeadline messageDeadline(1000);
-    runConversionStage(message, {});
+    runConversionStage(message, {}, outcomes);
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   EXPECT_EQ(message, original);
   EXPECT_EQ(services.requests().size(), 1u);
+  // Both tokens count as not converted, so the safeguards hold the message back.
+  ASSERT_EQ(outcomes.size(), 2u);
+  EXPECT_FALSE(outcomes[0].converted || outcomes[1].converted);
   EXPECT_EQ(readText("编辑框_日志"),
             "发现淘宝口令\r\nAbCdEfGhIjK\r\n淘宝正在转链\r\n发现淘宝口令\r\nZyXwVuTsRqP\r\n淘宝正在转链\r\n");
 }
