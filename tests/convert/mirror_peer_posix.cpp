@@ -18,8 +18,10 @@ namespace {
 // not handed to the programs a test starts, which would keep the port after the peer stops.
 int listenOnPort(int& port) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  // Its connections inherit SO_REUSEADDR, so a restarted peer can listen on the port while they
+  // close.
   const int on = 1;
-  if (port != 0) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<std::uint16_t>(port));
