@@ -9,14 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace taoke::host {
+#include "text_bridge.h"
 
-// UTF-8 to GBK, characters GBK lacks as "&#x...;".
-std::string utf8ToHostText(std::string_view utf8);
-// GBK to UTF-8, "&#x...;" back to its character.
-std::string hostTextToUtf8(std::string_view gbk);
-// A UTF-8 text with every "&#x...;" back to its character.
-std::string withCharactersRestored(const std::string& utf8);
+namespace taoke::host {
 
 // A OneBot message (a CQ-code string or an array of segments) as the plug-in's text.
 std::string onebotMessageToHost(const nlohmann::json& message);

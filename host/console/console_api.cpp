@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "host/console/console_text.h"
+#include "host/text_bridge.h"
 
 namespace taoke::host {
 
@@ -29,7 +29,7 @@ const Action kActions[] = {
      "text",
      [](const Json& v) { return v.is_string(); },
      [](const PluginUi& ui, const char* control, const Json& text) {
-       const std::string gbk = consoleToPluginText(text.get<std::string>());
+       const std::string gbk = utf8ToHostText(text.get<std::string>());
        return ui.setText ? ui.setText(control, gbk.c_str()) : -1;
      }},
     {"set-check",
@@ -94,7 +94,7 @@ ApiAnswer ConsoleApi::act(std::string_view actionName, std::string_view body) {
   for (const std::string_view allowed : action->kinds) applies = applies || kind == allowed;
   if (!applies) return error(400, control + " is a " + kind + ", not for " + std::string(actionName));
 
-  const std::string gbkControl = consoleToPluginText(control);
+  const std::string gbkControl = utf8ToHostText(control);
   std::int32_t result = -1;
   const bool ran = backend_.runOnPluginThread([&](const PluginUi& ui) {
     result = action->run(ui, gbkControl.c_str(), field);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "host/console/console_text.h"
+#include "host/text_bridge.h"
 #include "util/gbk_text.h"
 
 namespace taoke::host {
@@ -45,7 +45,7 @@ Json controlValue(const std::string& kind, const std::string& shown) {
   if (kind == "check") return shown == "1";
   if (kind == "list") {
     Json items = Json::array();
-    for (const std::string& item : lines(shown)) items.push_back(pluginToConsoleText(item));
+    for (const std::string& item : lines(shown)) items.push_back(hostTextToUtf8(item));
     return items;
   }
   if (kind == "table") {
@@ -54,11 +54,11 @@ Json controlValue(const std::string& kind, const std::string& shown) {
       const std::size_t tab = row.find('\t');
       const std::string column0 = row.substr(0, tab);
       const std::string column1 = tab == std::string::npos ? std::string() : row.substr(tab + 1);
-      rows.push_back(Json::array({pluginToConsoleText(column0), pluginToConsoleText(column1)}));
+      rows.push_back(Json::array({hostTextToUtf8(column0), hostTextToUtf8(column1)}));
     }
     return rows;
   }
-  return pluginToConsoleText(shown);
+  return hostTextToUtf8(shown);
 }
 
 void WindowState::readDescription(const PluginUi& ui) {
@@ -71,7 +71,7 @@ void WindowState::readDescription(const PluginUi& ui) {
     const std::string kind = control.value("kind", "");
     if (name.empty() || !hasValue(kind) || values_.count(name)) continue;
     valueNames_.push_back(name);
-    values_[name] = ControlValue{kind, consoleToPluginText(name), "", controlValue(kind, ""), 0};
+    values_[name] = ControlValue{kind, utf8ToHostText(name), "", controlValue(kind, ""), 0};
   }
   description_ = std::move(description);
 }
@@ -91,7 +91,7 @@ bool WindowState::record(const PluginUi& ui) {
   }
   const char* boxes = ui.takeMessageBoxes ? ui.takeMessageBoxes() : nullptr;
   for (const auto& [title, text] : parseMessageBoxes(boxes ? boxes : "")) {
-    messageBoxes_.push_back({next, pluginToConsoleText(title), pluginToConsoleText(text)});
+    messageBoxes_.push_back({next, hostTextToUtf8(title), hostTextToUtf8(text)});
     if (messageBoxes_.size() > kKeptMessageBoxes) messageBoxes_.pop_front();
   }
   const bool changed =

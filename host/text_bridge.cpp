@@ -1,7 +1,6 @@
-#include "host/console/console_text.h"
+#include "text_bridge.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 
 #include "util/code_page.h"
@@ -20,10 +19,12 @@ std::u16string unitsOf(char32_t codePoint) {
   return {static_cast<char16_t>(0xD800 + (offset >> 10)), static_cast<char16_t>(0xDC00 + (offset & 0x3FF))};
 }
 
-// GBK bytes of the character, or empty when GBK lacks it (the converter then gives '?').
+// GBK bytes of the character, or empty when GBK lacks it. The converter then gives question marks:
+// one, or on Windows one per code unit.
 std::string gbkOf(char32_t codePoint) {
+  if (codePoint == U'?') return "?";
   std::string gbk = unitsToGbk(unitsOf(codePoint));
-  return gbk == "?" && codePoint != U'?' ? std::string() : gbk;
+  return gbk.find_first_not_of('?') == std::string::npos ? std::string() : gbk;
 }
 
 std::string escaped(char32_t codePoint) {
@@ -53,12 +54,13 @@ std::size_t escapeAt(std::string_view text, std::size_t at, char32_t& codePoint)
 
 }  // namespace
 
-std::string consoleToPluginText(std::string_view utf8) {
+std::string utf8ToHostText(std::string_view utf8) {
   const std::u16string units = utf8ToUnits(utf8);
   std::string whole = unitsToGbk(units);
   // Mostly every character converts: then the question marks are the text's own.
   if (std::count(whole.begin(), whole.end(), '?') == std::count(units.begin(), units.end(), u'?')) return whole;
   std::string gbk;
+  gbk.reserve(whole.size() + 16);
   for (std::size_t i = 0; i < units.size(); ++i) {
     char32_t codePoint = units[i];
     if (codePoint >= 0xD800 && codePoint <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
@@ -70,10 +72,12 @@ std::string consoleToPluginText(std::string_view utf8) {
   return gbk;
 }
 
-std::string pluginToConsoleText(std::string_view gbk) {
-  const std::string utf8 = unitsToUtf8(gbkToUnits(gbk));
-  if (utf8.find("&#x") == std::string::npos) return utf8;
+std::string hostTextToUtf8(std::string_view gbk) { return withCharactersRestored(unitsToUtf8(gbkToUnits(gbk))); }
+
+std::string withCharactersRestored(std::string_view utf8) {
+  if (utf8.find("&#x") == std::string_view::npos) return std::string(utf8);
   std::string restored;
+  restored.reserve(utf8.size());
   std::size_t at = 0;
   while (at < utf8.size()) {
     char32_t codePoint = 0;

@@ -1,6 +1,6 @@
-// Texts between the console's UTF-8 and the plug-in's GBK: what GBK holds converts, what it lacks
+// Texts between the host's UTF-8 and the plug-in's GBK: what GBK holds converts, what it lacks
 // travels as &#x...; and comes back whole.
-#include "host/console/console_text.h"
+#include "host/text_bridge.h"
 
 #include <gtest/gtest.h>
 
@@ -20,29 +20,29 @@ struct TextCase {
   std::string plugin;  // as the plug-in gets it, written here in UTF-8
 };
 
-class ConsoleTextTest : public ::testing::TestWithParam<TextCase> {};
+class TextBridgeTest : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(ConsoleTextTest, CrossesBothWays) {
-  EXPECT_EQ(consoleToPluginText(GetParam().console), gbk(GetParam().plugin));
-  EXPECT_EQ(pluginToConsoleText(gbk(GetParam().plugin)), GetParam().console);
+TEST_P(TextBridgeTest, CrossesBothWays) {
+  EXPECT_EQ(utf8ToHostText(GetParam().console), gbk(GetParam().plugin));
+  EXPECT_EQ(hostTextToUtf8(gbk(GetParam().plugin)), GetParam().console);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, ConsoleTextTest,
+    Texts, TextBridgeTest,
     ::testing::Values(TextCase{"Empty", "", ""}, TextCase{"Ascii", "a?b&c", "a?b&c"},
                       TextCase{"Chinese", "领券下单，快！", "领券下单，快！"},
                       TextCase{"LineBreaks", "第一行\r\n第二行", "第一行\r\n第二行"},
-                      TextCase{"Emoji", "好😀", "好&#x1F600;"}, TextCase{"OutsideGbkInTheMiddle", "a₿b", "a&#x20BF;b"},
+                      TextCase{"Emoji", "好😀", "好&#x1F600;"}, TextCase{"QuestionMarksStay", "?？", "?？"}, TextCase{"OutsideGbkInTheMiddle", "a₿b", "a&#x20BF;b"},
                       TextCase{"TwoInARow", "🎉🎉", "&#x1F389;&#x1F389;"},
                       // An escape of a character GBK holds is the operator's own text.
                       TextCase{"EscapeOfAGbkCharacterStays", "&#x4E00;&#x41;", "&#x4E00;&#x41;"},
                       TextCase{"BrokenEscapesStay", "&#x;&#x1F600&#xZZ;&#x", "&#x;&#x1F600&#xZZ;&#x"}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; });
 
-TEST(ConsoleText, EscapesFromThePluginAreRestoredInAnyCase) {
-  EXPECT_EQ(pluginToConsoleText("&#x1f600;"), "😀");
+TEST(TextBridge, EscapesFromThePluginAreRestoredInAnyCase) {
+  EXPECT_EQ(hostTextToUtf8("&#x1f600;"), "😀");
   // Not a character: left as it is.
-  EXPECT_EQ(pluginToConsoleText("&#xD800;&#x110000;&#x0;"), "&#xD800;&#x110000;&#x0;");
+  EXPECT_EQ(hostTextToUtf8("&#xD800;&#x110000;&#x0;"), "&#xD800;&#x110000;&#x0;");
 }
 
 }  // namespace
