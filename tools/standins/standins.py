@@ -492,11 +492,14 @@ def main():
         print(ready, flush=True)
 
         stop = threading.Event()
-        signal.signal(signal.SIGTERM, lambda *_: stop.set())
-        signal.signal(signal.SIGINT, lambda *_: stop.set())
+        # A signal only notes itself: setting the event from the handler could wait for ever on the
+        # event's own lock, which the interrupted main thread may be holding inside stop.wait().
+        signalled = []
+        signal.signal(signal.SIGTERM, lambda *_: signalled.append(True))
+        signal.signal(signal.SIGINT, lambda *_: signalled.append(True))
         if args.stop_when_input_closes:
             threading.Thread(target=stop_at_end_of_input, args=(stop,), daemon=True).start()
-        while not stop.wait(0.5):
+        while not signalled and not stop.wait(0.5):
             pass
         for server in servers:
             server.shutdown()
