@@ -10,6 +10,11 @@ namespace {
 
 constexpr long long noDeadline = -1;
 
+// Less time than this before the deadline counts as none: a request given a few milliseconds can
+// only time out, and the engines' timers round, so one that ended at the deadline could otherwise
+// leave a sliver in which the next request starts and fails as timed out instead of not being made.
+constexpr long long leastUsefulMs = 50;
+
 // Milliseconds on the steady clock, or noDeadline.
 thread_local long long threadDeadlineMs = noDeadline;
 
@@ -29,7 +34,8 @@ RequestDeadline::~RequestDeadline() { threadDeadlineMs = previous_; }
 
 int withinRequestDeadline(int ownMs) {
   if (threadDeadlineMs == noDeadline) return ownMs;
-  const long long left = std::max(threadDeadlineMs - nowMs(), 0LL);
+  const long long left = threadDeadlineMs - nowMs();
+  if (left < leastUsefulMs) return 0;
   return static_cast<int>(std::min<long long>(ownMs, left));
 }
 

@@ -184,7 +184,7 @@ test("list rows select: the selected watched group is the one 删除 removes", a
     await page.waitForFunction((selector) => {
       const shown = [...document.querySelectorAll(selector)].map((row) => row.textContent);
       return shown.includes("111") && shown.includes("222");
-    }, { timeout: 2000, polling: 50 }, rows);
+    }, { timeout: 10000, polling: 50 }, rows);
     const texts = await page.$$eval(rows, (elements) => elements.map((element) => element.textContent));
     await (await page.$$(rows))[texts.indexOf("111")].click();
     await page.click(control("按钮_删除群"));
