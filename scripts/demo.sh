@@ -9,6 +9,11 @@
 #   scripts/demo.sh --real CONFIG.ini    the development host's scenario against the real services,
 #                                        with the operator's configuration (GBK, as the plug-in keeps it)
 #   BUILD_DIR=other scripts/demo.sh      builds and runs in another build directory (default build)
+#   DEMO_PREBUILT=1 scripts/demo.sh      runs what the build directory holds, without setting up or
+#                                        building (the suite's check of the demo)
+#
+# Every port is an ephemeral one: the mirror peer (127.0.0.1:19730 to the plug-in) is the stand-ins',
+# reached through TAOKE_CONNECT_TO, so the demo runs while another program holds that port.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,22 +27,24 @@ elif [ "${1:-}" = "--devhost" ]; then
 fi
 build_dir="${BUILD_DIR:-build}"
 
-scripts/setup.sh
-cmake -S . -B "$build_dir" -G Ninja
-cmake --build "$build_dir" --target taoke devhost TNOffer taoke-host onebot-standin
-
-# The plug-in's run directory: the robot host runs a copy of the plug-in in a folder of its own.
-run_dir=""
-config_file="$build_dir/淘客配置.ini"
-if [ "$mode" = host ]; then
-  run_dir="$(mktemp -d)"
-  cp "$build_dir/libtaoke.so" "$run_dir/"
-  config_file="$run_dir/淘客配置.ini"
+if [ -z "${DEMO_PREBUILT:-}" ]; then
+  scripts/setup.sh
+  cmake -S . -B "$build_dir" -G Ninja
+  cmake --build "$build_dir" --target taoke devhost TNOffer taoke-host onebot-standin
 fi
+
+# The plug-in's run directory, a folder of the demo's own: the robot host runs a copy of the
+# plug-in there, the development host a copy of itself with the plug-in and its host library.
+run_dir="$(mktemp -d)"
+cp "$build_dir/libtaoke.so" "$run_dir/"
+[ "$mode" = devhost ] && cp "$build_dir/devhost" "$build_dir/libTNOffer.so" "$run_dir/"
+config_file="$run_dir/淘客配置.ini"
 if [ -n "$real_config" ]; then
   cp "$real_config" "$config_file"
   unset TAOKE_CONNECT_TO
-  exec "$build_dir/devhost" "$build_dir/libtaoke.so" tools/demo/demo.txt
+  trap 'rm -rf "$run_dir"' EXIT
+  "$run_dir/devhost" "$run_dir/libtaoke.so" tools/demo/demo.txt
+  exit
 fi
 
 # The sample configuration as the plug-in reads it: GBK with CRLF line ends.
@@ -48,8 +55,8 @@ open(sys.argv[1], "wb").write(text.replace("\n", "\r\n").encode("gbk"))
 EOF
 
 state_dir="$(mktemp -d)"
-trap 'rm -rf "$state_dir" $run_dir' EXIT
-# The development host's scenario also plays the mirror peer on 127.0.0.1:19730.
+trap 'rm -rf "$state_dir" "$run_dir"' EXIT
+# The development host's scenario also plays the mirror peer.
 mirror_flag=""
 [ "$mode" = devhost ] && mirror_flag="--mirror"
 # The stand-ins read a pipe whose only writing end this shell holds: however the demo ends, even
@@ -59,7 +66,7 @@ python3 tools/standins/standins.py $mirror_flag --stop-when-input-closes --ready
   < "$state_dir/lifeline" > /dev/null &
 standins_pid=$!
 exec {lifeline}> "$state_dir/lifeline"
-trap 'kill "$standins_pid" 2>/dev/null; wait "$standins_pid" 2>/dev/null; rm -rf "$state_dir" $run_dir' EXIT
+trap 'kill "$standins_pid" 2>/dev/null; wait "$standins_pid" 2>/dev/null; rm -rf "$state_dir" "$run_dir"' EXIT
 for _ in $(seq 100); do
   [ -s "$state_dir/ready.json" ] && break
   kill -0 "$standins_pid" 2>/dev/null || { echo "demo: the stand-in services did not start" >&2; exit 1; }
@@ -77,13 +84,20 @@ if [ "$mode" = host ]; then
   cat > "$run_dir/taoke-host.json" <<'EOF'
 {"checkBoxes": {"选择框_开始转链": true, "选择框_私聊领券": true, "选择框_自动同意入群": true}}
 EOF
-  onebot_port=16750
-  echo "== taoke-host with the real plug-in, the OneBot stand-in (forward WebSocket on 127.0.0.1:$onebot_port) and the stand-in services"
-  "$build_dir/onebot-standin" --forward "$onebot_port" --heartbeat 5000 --group "2001:福利一群" --group "2002:福利二群" \
-    --group "3001:货源群" tools/demo/onebot-conversation.txt {lifeline}>&- &
+  echo "== taoke-host with the real plug-in, the OneBot stand-in (forward WebSocket) and the stand-in services"
+  # The stand-in's lines go to the terminal and to a file, whose first line names its address.
+  "$build_dir/onebot-standin" --forward 0 --heartbeat 5000 --group "2001:福利一群" --group "2002:福利二群" \
+    --group "3001:货源群" tools/demo/onebot-conversation.txt {lifeline}>&- > >(tee "$state_dir/onebot.out") &
   onebot_pid=$!
-  sleep 0.3
-  "$build_dir/taoke-host" --onebot "ws://127.0.0.1:$onebot_port/" --console off --send-interval 500 "$run_dir/libtaoke.so" {lifeline}>&- &
+  onebot_url=""
+  for _ in $(seq 100); do
+    onebot_url="$(sed -n 's/^.*listening on \(ws:[^ ]*\).*$/\1/p' "$state_dir/onebot.out" 2>/dev/null | head -1)"
+    [ -n "$onebot_url" ] && break
+    kill -0 "$onebot_pid" 2>/dev/null || { echo "demo: the OneBot stand-in did not start" >&2; exit 1; }
+    sleep 0.1
+  done
+  [ -n "$onebot_url" ] || { echo "demo: the OneBot stand-in did not start" >&2; exit 1; }
+  "$build_dir/taoke-host" --onebot "$onebot_url" --console off --send-interval 500 "$run_dir/libtaoke.so" {lifeline}>&- &
   host_pid=$!
   wait "$onebot_pid" || true
   kill -TERM "$host_pid"
@@ -94,10 +108,10 @@ EOF
   exit 0
 fi
 
-"$build_dir/devhost" "$build_dir/libtaoke.so" tools/demo/demo.txt {lifeline}>&-
+"$run_dir/devhost" "$run_dir/libtaoke.so" tools/demo/demo.txt {lifeline}>&-
 
 echo
-echo "== What the mirror peer (127.0.0.1:19730) received"
+echo "== What the mirror peer (127.0.0.1:19730 to the plug-in) received"
 python3 - "$http_port" <<'EOF'
 import json, sys, urllib.request
 base = "http://127.0.0.1:%s" % sys.argv[1]

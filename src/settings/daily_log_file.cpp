@@ -45,8 +45,7 @@ std::string withCrlf(std::string_view text) {
 }  // namespace
 
 std::string dailyLogFolder() {
-  const std::string directory = runDirectory();
-  return directory.empty() ? std::string() : directory + "/日志";
+  return runDirectory().empty() ? std::string() : runDirectoryFile("日志");
 }
 
 std::string dailyLogFileName(const LocalDateTime& day) {

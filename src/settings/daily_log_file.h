@@ -12,7 +12,8 @@
 
 namespace taoke {
 
-// The folder 日志 in the run directory; "" when the run directory is unknown.
+// The folder 日志 in the run directory, in the file system's own encoding; "" when the run
+// directory is unknown.
 std::string dailyLogFolder();
 
 // The day's file name, such as 2026-03-05.log.

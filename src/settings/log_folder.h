@@ -1,6 +1,6 @@
-// The file operations of the daily log files, with GBK path texts (turned into the platform's own
-// file names at the edge). None of them reports more than whether it worked. One implementation
-// per platform.
+// The file operations of the daily log files. Paths are in the file system's own encoding, as
+// runDirectoryFile gives them (the bytes of the names on POSIX, GBK on Windows). None of them
+// reports more than whether it worked. One implementation per platform.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// The log folder on POSIX: file names are the GBK path texts written in UTF-8.
+// The log folder on POSIX: paths are the bytes of the file names.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,19 +7,17 @@
 #include <cerrno>
 
 #include "settings/log_folder.h"
-#include "util/charset.h"
 
 namespace taoke {
 
 bool makeFolder(const std::string& folder) {
-  const std::string name = gbkToUtf8(folder);
   struct stat info {};
-  if (::stat(name.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
-  return ::mkdir(name.c_str(), 0755) == 0 || errno == EEXIST;
+  if (::stat(folder.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+  return ::mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
 bool appendToFile(const std::string& file, std::string_view bytes) {
-  const int fd = ::open(gbkToUtf8(file).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   std::size_t written = 0;
   while (written < bytes.size()) {
@@ -34,15 +32,15 @@ bool appendToFile(const std::string& file, std::string_view bytes) {
 
 std::vector<std::string> fileNamesIn(const std::string& folder) {
   std::vector<std::string> names;
-  DIR* directory = ::opendir(gbkToUtf8(folder).c_str());
+  DIR* directory = ::opendir(folder.c_str());
   if (!directory) return names;
   while (const dirent* entry = ::readdir(directory)) {
-    if (entry->d_type == DT_REG) names.push_back(utf8ToGbk(entry->d_name));
+    if (entry->d_type == DT_REG) names.push_back(entry->d_name);
   }
   ::closedir(directory);
   return names;
 }
 
-void removeFile(const std::string& file) { ::unlink(gbkToUtf8(file).c_str()); }
+void removeFile(const std::string& file) { ::unlink(file.c_str()); }
 
 }  // namespace taoke

@@ -38,7 +38,7 @@ TEST(JdLinks, ShortLinkBecomesThePurchaseLinkWithTheOperatorsCookies) {
 
   const std::string sent = "京东好价 " + jdPurchaseLink(product) + " 冲";
   EXPECT_THAT(scenario.takeSent(), ElementsAre(forwarded(2001, sent), forwarded(2002, sent)));
-  EXPECT_EQ(scenario.mirror().received(sent.size()), sent);
+  EXPECT_EQ(scenario.mirrored(sent.size()), sent);
   EXPECT_EQ(scenario.takeLog(), "发现京东链接\r\n获取京东链接成功" + jdLink("abc123") +
                                     "\r\n正在转链中\r\n获取京东返利链接成功\r\n" +
                                     jdPurchaseLink(product) + "\r\n发送成功2001\r\n发送成功2002\r\n");

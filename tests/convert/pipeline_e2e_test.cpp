@@ -48,7 +48,7 @@ TEST_P(PipelineForwarding, SendsAndMirrorsAsTheStepsSay) {
   }
   EXPECT_EQ(scenario.takeSent(), expected);
   const std::string mirrored = c.mirrored ? c.sentText : "";
-  EXPECT_EQ(scenario.mirror().received(mirrored.size(), nothingArrives), mirrored);
+  EXPECT_EQ(scenario.mirrored(mirrored.size(), nothingArrives), mirrored);
   const std::string log = scenario.takeLog();
   EXPECT_EQ(log.find("发现屏蔽关键词，此消息屏蔽\r\n") != std::string::npos, c.blockLogged) << log;
   EXPECT_THAT(scenario.services().requests(), IsEmpty());
@@ -102,7 +102,7 @@ TEST(Pipeline, UnwatchedGroupIsNeitherForwardedNorLoggedButGetsReplies) {
 
   EXPECT_THAT(scenario.takeSent(), ElementsAre(groupReply(otherGroup, "遇到未知口令，请联系Marven")));
   EXPECT_EQ(scenario.takeLog(), "转换口令完成：￥￥");
-  EXPECT_EQ(scenario.mirror().received(0, nothingArrives), "");
+  EXPECT_EQ(scenario.mirrored(0, nothingArrives), "");
 }
 
 TEST(Pipeline, ListItemWithASpaceWatchesNothing) {
@@ -122,7 +122,7 @@ TEST(Pipeline, EmptyForwardListStillMirrors) {
   PluginScenario scenario({{"转发群", "转发群号", ""}});
   scenario.groupMessage(watchedGroup, "价格$5");
   EXPECT_THAT(scenario.takeSent(), IsEmpty());
-  EXPECT_EQ(scenario.mirror().received(6), "价格$5");
+  EXPECT_EQ(scenario.mirrored(6), "价格$5");
 }
 
 TEST(Pipeline, ForwardEntryIsReadAsADecimalNumberAndLoggedAsWritten) {
@@ -177,7 +177,7 @@ TEST(Pipeline, WordThatComesInThroughAConversionBlocks) {
   PluginScenario scenario({{"不转发", "不转发关键词", convertedToken(token).substr(0, 4) + "#"}});
   scenario.groupMessage(watchedGroup, "￥" + token + "￥");
   EXPECT_THAT(scenario.takeSent(), IsEmpty());
-  EXPECT_EQ(scenario.mirror().received(0, nothingArrives), "");
+  EXPECT_EQ(scenario.mirrored(0, nothingArrives), "");
 }
 
 TEST(Pipeline, BlockedWordsAreReadAfterConversionFromTheFileAsItThenStands) {
@@ -197,7 +197,7 @@ TEST(Pipeline, EmptiedMessageIsOnlySentByForwardAllAsLineEndAndTail) {
   scenario.groupMessage(watchedGroup, "看看 http://u.jd.com/abc123");
   EXPECT_EQ(scenario.takeSent(),
             (std::vector<SentMessage>{forwarded(2001, ""), forwarded(2002, "")}));
-  EXPECT_EQ(scenario.mirror().received(0, nothingArrives), "");
+  EXPECT_EQ(scenario.mirrored(0, nothingArrives), "");
   EXPECT_EQ(scenario.takeLog(),
             "发现京东链接\r\n京东转链获取失败，口令为空\r\n发送成功2001\r\n发送成功2002\r\n");
 }

@@ -1,9 +1,6 @@
 #include "plugin_scenario.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -13,12 +10,6 @@
 
 namespace taoke::test {
 namespace {
-
-// The configuration file's name is UTF-8 on disk, while the plug-in's texts are GBK.
-std::string configFilePath() {
-  const char8_t* name = u8"/淘客配置.ini";
-  return testing::PluginHost::pluginDirectory() + reinterpret_cast<const char*>(name);
-}
 
 const std::vector<IniValue> standardConfig{{"转发群", "转发群号", "2001#2002#"},
                                            {"替换关键词", "被替换", ""},
@@ -30,17 +21,11 @@ const std::vector<IniValue> standardConfig{{"转发群", "转发群号", "2001#2
 class PluginScenario::Host : public taoke::testing::PluginHost {};
 
 PluginScenario::PluginScenario(std::vector<IniValue> config) {
-  const std::string lockPath = testing::PluginHost::buildDirectory() + "/tests/conversion-e2e.lock";
-  lockFd_ = open(lockPath.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
-  if (lockFd_ < 0 || flock(lockFd_, LOCK_EX) != 0) throw std::runtime_error("cannot lock " + lockPath);
-
   std::vector<IniValue> values = standardConfig;
   values.insert(values.end(), config.begin(), config.end());
   writeConfig(values);
 
-  services_ = std::make_unique<StandinServices>();
-  mirror_ = std::make_unique<MirrorPeer>();
-  setenv("TAOKE_CONNECT_TO", (services_->connectTo() + "," + mirror_->connectToEntry()).c_str(), 1);
+  services_ = std::make_unique<StandinServices>(true);
   host_ = std::make_unique<Host>();
   host_->addLoginAccount(robotAccount);
   host_->menuA();
@@ -75,15 +60,7 @@ PluginScenario::PluginScenario(std::vector<IniValue> config) {
 
 PluginScenario::~PluginScenario() {
   host_.reset();
-  mirror_.reset();
   services_.reset();
-  close(lockFd_);
-}
-
-void PluginScenario::restartMirror() {
-  const int port = mirror_->port();
-  mirror_.reset();
-  mirror_ = std::make_unique<MirrorPeer>(port);
 }
 
 void PluginScenario::writeConfig(const std::vector<IniValue>& values) const {
@@ -102,7 +79,7 @@ void PluginScenario::writeConfig(const std::vector<IniValue>& values) const {
     }
     if (!replaced) list.emplace_back(v.key, v.value);
   }
-  std::ofstream out(configFilePath(), std::ios::binary | std::ios::trunc);
+  std::ofstream out(testing::PluginHost::configFile(), std::ios::binary | std::ios::trunc);
   for (const std::string& section : sections) {
     out << "[" << section << "]\r\n";
     for (const auto& [key, value] : keys[section]) out << key << "=" << value << "\r\n";

@@ -1,13 +1,12 @@
 // One end-to-end scenario: the real plug-in (build/libtaoke.so loaded by dlopen with the recording
 // host library, or the plug-in of the development host that TAOKE_DEVHOST names, such as the
-// Windows DLL under Wine: see plugin_connection.h), the stand-in services, a mirror peer that a
-// TAOKE_CONNECT_TO entry puts in place of 127.0.0.1:19730, and the configuration file beside the
-// plug-in. The settings window is open and filled with the operator's settings
+// Windows DLL under Wine: see plugin_connection.h), the stand-in services with their mirror peer,
+// which a TAOKE_CONNECT_TO entry puts in place of 127.0.0.1:19730, and the configuration file
+// beside the plug-in. The settings window is open and filled with the operator's settings
 // below; a test changes what it needs, posts messages and reads what reached the host, the mirror
 // peer, the services and the log.
 //
-// Scenarios of different test programs share the configuration file, so one
-// scenario at a time holds an exclusive lock on the build directory for its whole life.
+// Each test process has a run directory of its own (PluginHost), so scenarios run side by side.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "mirror_peer.h"
 #include "standin_services.h"
 
 namespace taoke::test {
@@ -60,9 +58,14 @@ class PluginScenario {
   ~PluginScenario();
 
   StandinServices& services() { return *services_; }
-  MirrorPeer& mirror() { return *mirror_; }
-  // The mirror peer stops and a fresh one listens on its port, as when the peer restarts.
-  void restartMirror();
+  // What the mirror peer has received: once `expectedBytes` have arrived (more than 0), or when
+  // the wait is over.
+  std::string mirrored(std::size_t expectedBytes = 0,
+                       std::chrono::milliseconds wait = std::chrono::milliseconds(2000)) const {
+    return services_->mirrorBytes(expectedBytes, wait);
+  }
+  // The mirror peer drops its connections and listens again on its port, as when the peer restarts.
+  void restartMirror() const { services_->restartMirror(); }
 
   void writeConfig(const std::vector<IniValue>& values) const;
   void setText(std::string_view control, std::string_view text) const;
@@ -87,9 +90,7 @@ class PluginScenario {
 
  private:
   class Host;
-  int lockFd_ = -1;
   std::unique_ptr<StandinServices> services_;
-  std::unique_ptr<MirrorPeer> mirror_;
   std::unique_ptr<Host> host_;
   std::size_t logSeen_ = 0;
 };

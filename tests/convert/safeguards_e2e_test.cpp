@@ -125,7 +125,7 @@ TEST_P(StrictForwarding, HoldsBackWhatDidNotConvert) {
   scenario.groupMessage(watchedGroup, c.message);
 
   EXPECT_EQ(scenario.takeSent(), c.sent);
-  EXPECT_EQ(scenario.mirror().received(c.mirrored.size(), nothingArrives), c.mirrored);
+  EXPECT_EQ(scenario.mirrored(c.mirrored.size(), nothingArrives), c.mirrored);
   const std::string log = scenario.takeLog();
   if (c.logPart.empty()) {
     EXPECT_THAT(log, Not(HasSubstr("转链未完成"))) << log;
@@ -180,7 +180,7 @@ TEST_P(RepeatSuppression, ForwardsADealOnceWithinTheMinutes) {
   scenario.groupMessage(watchedGroup, c.first);
   const std::size_t firstSends = scenario.takeSent().size();
   const std::size_t firstRequests = scenario.services().requests().size();
-  const std::string firstMirrored = scenario.mirror().received(1, nothingArrives);
+  const std::string firstMirrored = scenario.mirrored(1, nothingArrives);
   scenario.groupMessage(secondWatchedGroup, c.second);
   const std::vector<SentMessage> secondSends = scenario.takeSent();
 
@@ -191,7 +191,7 @@ TEST_P(RepeatSuppression, ForwardsADealOnceWithinTheMinutes) {
     EXPECT_THAT(log, HasSubstr("重复消息，10分钟内已转发过，此消息不转发\r\n"));
     // Suppressed before conversion: no request, nothing more mirrored.
     EXPECT_EQ(scenario.services().requests().size(), firstRequests);
-    EXPECT_EQ(scenario.mirror().received(firstMirrored.size() + 1, nothingArrives), firstMirrored);
+    EXPECT_EQ(scenario.mirrored(firstMirrored.size() + 1, nothingArrives), firstMirrored);
   } else {
     EXPECT_THAT(log, Not(HasSubstr("重复消息")));
   }
@@ -451,14 +451,14 @@ TEST_P(MirrorReconnect, ARestartedPeerGetsTheNextMessages) {
   scenario.setCheck("选择框_开始转链", false);
   scenario.setCheck("选择框_镜像自动重连", GetParam().on);
   scenario.groupMessage(watchedGroup, "价格$1");
-  ASSERT_EQ(scenario.mirror().received(5), "价格$1");
+  ASSERT_EQ(scenario.mirrored(5), "价格$1");
 
   scenario.restartMirror();
   scenario.groupMessage(watchedGroup, "价格$2");
   scenario.groupMessage(watchedGroup, "价格$3");
 
   const std::string expected = GetParam().on ? "价格$2价格$3" : "";
-  EXPECT_EQ(scenario.mirror().received(expected.size(), nothingArrives), expected);
+  EXPECT_EQ(scenario.mirrored(expected.size(), nothingArrives), expected);
   // Both messages reached the forward groups either way.
   EXPECT_EQ(scenario.takeSent().size(), 6u);
 }

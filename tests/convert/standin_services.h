@@ -4,6 +4,7 @@
 // order.
 #pragma once
 
+#include <thread>  // std::chrono durations; <chrono> itself does not compile to GBK literals
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,8 +31,9 @@ struct StandinRequest {
 
 class StandinServices {
  public:
-  // Starts the services (and, with `mirrorPeer`, their mirror peer on 127.0.0.1:19730) and waits
-  // until they listen. Also sets TAOKE_CONNECT_TO for this process.
+  // Starts the services (and, with `mirrorPeer`, their mirror peer, which TAOKE_CONNECT_TO puts in
+  // place of 127.0.0.1:19730) and waits until they listen. Also sets TAOKE_CONNECT_TO for this
+  // process.
   explicit StandinServices(bool mirrorPeer = false);
   ~StandinServices();
   StandinServices(const StandinServices&) = delete;
@@ -46,6 +48,10 @@ class StandinServices {
   std::vector<std::string> requestUrls() const;
   // What the stand-in mirror peer has received, concatenated.
   std::string mirrorBytes() const;
+  // What it has received once `expectedBytes` (more than 0) have arrived, or when the wait is over.
+  std::string mirrorBytes(std::size_t expectedBytes, std::chrono::milliseconds wait) const;
+  // The mirror peer drops its connections and forgets its bytes, and listens again on its port.
+  void restartMirror() const;
   // Makes one service misbehave until reset: services tkl shorturl search lookup wan jd-landing
   // jd-redirect jd-zl suning dwz; modes normal refuse timeout html truncated huge wronglen.
   void setMode(std::string_view service, std::string_view mode) const;

@@ -212,6 +212,19 @@ std::string StandinServices::mirrorBytes() const {
   return bytes;
 }
 
+std::string StandinServices::mirrorBytes(std::size_t expectedBytes, std::chrono::milliseconds wait) const {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    std::string bytes = mirrorBytes();
+    if ((expectedBytes > 0 && bytes.size() >= expectedBytes) || std::chrono::steady_clock::now() > deadline) {
+      return bytes;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+void StandinServices::restartMirror() const { control("/__mirror/restart", true); }
+
 void StandinServices::setMode(std::string_view service, std::string_view mode) const {
   control("/__mode?service=" + std::string(service) + "&mode=" + std::string(mode));
 }

@@ -32,7 +32,7 @@ TEST(TaobaoLinks, LinkBecomesTheShortLinkOfItsCouponLink) {
   EXPECT_THAT(scenario.services().requestUrls(), ElementsAreArray(conversionUrls(link)));
   const std::string sent = "好货 " + newShortLink(link) + " 速抢";
   EXPECT_THAT(scenario.takeSent(), ElementsAre(forwarded(2001, sent), forwarded(2002, sent)));
-  EXPECT_EQ(scenario.mirror().received(sent.size()), sent);
+  EXPECT_EQ(scenario.mirrored(sent.size()), sent);
   EXPECT_EQ(scenario.takeLog(), "发现淘宝链接\r\n淘宝原链接\r\n" + link + "\r\n淘宝正在转链\r\n淘宝转链成功\r\n" +
                                     newShortLink(link) + "\r\n发送成功2001\r\n发送成功2002\r\n");
 }

@@ -37,7 +37,7 @@ TEST_P(TaobaoTokens, RequestsEachMatchAndReplacesWhatStandsBetweenTheMarks) {
   for (const auto& token : c.requestedTokens) expectedUrls.push_back(tokenConversionUrl(token));
   EXPECT_THAT(scenario.services().requestUrls(), ElementsAreArray(expectedUrls));
   EXPECT_THAT(scenario.takeSent(), ElementsAre(forwarded(2001, c.sentText), forwarded(2002, c.sentText)));
-  EXPECT_EQ(scenario.mirror().received(c.sentText.size()), c.sentText);
+  EXPECT_EQ(scenario.mirrored(c.sentText.size()), c.sentText);
 }
 
 INSTANTIATE_TEST_SUITE_P(

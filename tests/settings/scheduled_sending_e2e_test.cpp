@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "isolated_plugin.h"
+#include "plugin_host.h"
+#include "test_files.h"
+
 
 namespace taoke {
 namespace {
@@ -38,10 +40,9 @@ TEST(ScheduledSending, SendsEachMessageOnceAtItsTimeToEveryForwardGroup) {
     EXPECT_TRUE(passesUnderFaketime("ScheduledSending.SendsEachMessageOnceAtItsTimeToEveryForwardGroup"));
     return;
   }
-  testing::isolatedRunDirectory();
   PluginHost host;
   host.addLoginAccount(10001);
-  testing::writeFile(testing::configFile(), "[转发群]\r\n转发群号=111#222#\r\n");
+  testing::writeFile(testing::PluginHost::configFile(), "[转发群]\r\n转发群号=111#222#\r\n");
   host.menuA();
   host.uiSetText("编辑框_定时时间1", "9时5分");
   host.uiSetText("编辑框_定时1", "早安");
@@ -81,9 +82,8 @@ TEST(ScheduledSending, TakesGroupsAsNumbersAndSkipsAnEmptyMessage) {
     EXPECT_TRUE(passesUnderFaketime("ScheduledSending.TakesGroupsAsNumbersAndSkipsAnEmptyMessage"));
     return;
   }
-  testing::isolatedRunDirectory();
   PluginHost host;
-  testing::writeFile(testing::configFile(), "[转发群]\r\n转发群号=abc#333\r\n");
+  testing::writeFile(testing::PluginHost::configFile(), "[转发群]\r\n转发群号=abc#333\r\n");
   host.menuA();
   host.uiSetText("编辑框_定时时间1", "9时5分");
   host.uiSetText("编辑框_定时1", "一");

@@ -11,8 +11,11 @@
 #include <algorithm>
 #include <regex>
 #include <set>
+#include <stdexcept>
 
-#include "isolated_plugin.h"
+#include "plugin_host.h"
+#include "test_files.h"
+
 
 namespace taoke {
 namespace {
@@ -59,13 +62,13 @@ std::string exampleFile() {
 class SettingsWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::remove(testing::configFile());
+    std::filesystem::remove(testing::PluginHost::configFile());
     host.menuA();
   }
-  void writeConfig(const std::string& bytes) { testing::writeFile(testing::configFile(), bytes); }
-  std::string config() { return testing::readFile(testing::configFile()); }
+  void writeConfig(const std::string& bytes) { testing::writeFile(testing::PluginHost::configFile(), bytes); }
+  std::string config() { return testing::readFile(testing::PluginHost::configFile()); }
 
-  const std::filesystem::path runDirectory = testing::isolatedRunDirectory();
+  const std::filesystem::path runDirectory = std::filesystem::path(testing::PluginHost::useOwnRunDirectory());
   PluginHost host;
 };
 
@@ -249,24 +252,33 @@ TEST_F(SettingsWindow, LoadAllGroupsWithNoGroupsLeavesTheBoxEmpty) {
   EXPECT_EQ(host.uiGetText("编辑框_所有群"), "");
 }
 
-// A listener on the mirror peer's port, if the port is free.
+// A mirror peer on an ephemeral port of 127.0.0.1, which TAOKE_CONNECT_TO puts in place of
+// 127.0.0.1:19730 for the plug-in, so the tests never need that port free.
 class MirrorPeer {
  public:
   MirrorPeer() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    const int on = 1;
-    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_port = htons(19730);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    listening_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd_, 4) == 0;
+    socklen_t length = sizeof address;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 4) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      throw std::runtime_error("the mirror peer cannot listen");
+    }
+    port_ = ntohs(address.sin_port);
+    ::setenv("TAOKE_CONNECT_TO", ("127.0.0.1:19730:127.0.0.1:" + std::to_string(port_)).c_str(), 1);
   }
   ~MirrorPeer() {
+    ::unsetenv("TAOKE_CONNECT_TO");
     if (client_ >= 0) ::close(client_);
-    ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
   }
-  bool listening() const { return listening_; }
+  // Stops listening: the port stays where TAOKE_CONNECT_TO sends the plug-in, with nobody on it.
+  void stopListening() {
+    ::close(fd_);
+    fd_ = -1;
+  }
   void accept() { client_ = ::accept(fd_, nullptr, nullptr); }
   std::string receive(std::size_t bytes) {
     std::string got;
@@ -288,14 +300,12 @@ class MirrorPeer {
  private:
   int fd_ = -1;
   int client_ = -1;
-  bool listening_ = false;
+  int port_ = 0;
 };
 
 TEST_F(SettingsWindow, ConnectWithoutAListenerFails) {
-  {
-    MirrorPeer probe;
-    if (!probe.listening()) GTEST_SKIP() << "port 19730 is in use";
-  }
+  MirrorPeer gone;
+  gone.stopListening();
   host.uiClick("按钮_连接可爱猫");
   EXPECT_THAT(host.uiTakeMessageBoxes(), ElementsAre("Tarnel转链\t连接失败"));
 }
@@ -304,7 +314,6 @@ TEST_F(SettingsWindow, ConnectWithoutAListenerFails) {
 // peer has gone, mirroring does nothing (no SIGPIPE) and forwarding goes on.
 TEST_F(SettingsWindow, ConnectToAListenerMirrorsAndSurvivesThePeerGoingAway) {
   MirrorPeer peer;
-  if (!peer.listening()) GTEST_SKIP() << "port 19730 is in use";
   host.uiClick("按钮_连接可爱猫");
   EXPECT_THAT(host.uiTakeMessageBoxes(), ElementsAre("Tarnel转链\t连接成功"));
   peer.accept();

@@ -4,8 +4,9 @@
 
 #include <cstdlib>
 
+#include "plugin_host.h"
+#include "test_files.h"
 #include "http/loopback_server.h"
-#include "isolated_plugin.h"
 
 namespace taoke {
 namespace {
@@ -30,7 +31,7 @@ class UniversalApiCheck : public ::testing::Test {
   }
   void TearDown() override { ::unsetenv("TAOKE_CONNECT_TO"); }
 
-  const std::filesystem::path runDirectory = testing::isolatedRunDirectory();
+  const std::filesystem::path runDirectory = std::filesystem::path(testing::PluginHost::useOwnRunDirectory());
   LoopbackServer server;
   PluginHost host;
 };

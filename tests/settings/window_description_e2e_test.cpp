@@ -7,7 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "isolated_plugin.h"
+#include "plugin_host.h"
+#include "test_files.h"
 #include "util/charset.h"
 
 namespace taoke {
@@ -33,7 +34,7 @@ class WindowDescription : public ::testing::Test {
     return controls;
   }
 
-  const std::filesystem::path runDirectory = testing::isolatedRunDirectory();
+  const std::filesystem::path runDirectory = std::filesystem::path(testing::PluginHost::useOwnRunDirectory());
   PluginHost host;
 };
 

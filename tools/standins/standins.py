@@ -25,12 +25,15 @@ A service can also be made to misbehave until reset:  GET /__mode?service=NAME&m
   modes: normal refuse timeout html truncated huge wronglen
 POST /__reset forgets the recorded requests, the mirror bytes and every mode.
 
-With --mirror the stand-ins also play the mirror peer on 127.0.0.1:19730 and record the bytes
-received (GET /__mirror).
+With --mirror the stand-ins also play the mirror peer (the second robot host on 127.0.0.1:19730):
+it listens on an ephemeral port that their TAOKE_CONNECT_TO line sends 127.0.0.1:19730 to, so it
+never needs that port free, and records the bytes received (GET /__mirror). POST /__mirror/restart
+drops its connections and forgets its bytes, and it listens again on the same port, as a restarted
+peer would.
 
 Start: standins.py [--ready-file FILE] [--log FILE] [--mirror] [--stop-when-input-closes]. When
 both servers listen, one JSON line {"https": port, "http": port, "connect_to": "..."} goes to
-standard output (and to the ready file); the servers run until SIGTERM or SIGINT, and with
+standard output (and to the ready file; with --mirror it also has "mirror": port); the servers run until SIGTERM or SIGINT, and with
 --stop-when-input-closes until standard input ends too: when the program that started them holds
 the other end of that pipe, they end with it, even when it is killed.
 """
@@ -40,6 +43,7 @@ import base64
 import hashlib
 import json
 import os
+import select
 import signal
 import socket
 import socketserver
@@ -162,6 +166,7 @@ class StandinHandler(BaseHTTPRequestHandler):
     server_version = "standins/1"
     recorder = None  # set by main
     scheme = "http"
+    mirror_peer = None
 
     def log_message(self, fmt, *args):
         pass
@@ -248,6 +253,9 @@ class StandinHandler(BaseHTTPRequestHandler):
             with self.recorder.lock:
                 data = json.dumps(self.recorder.mirror)
             self.answer(200, data)
+        elif path == "/__mirror/restart" and self.mirror_peer:
+            self.mirror_peer.restart()
+            self.answer(200, "{}")
         elif path == "/__reset":
             self.recorder.reset()
             self.answer(200, "{}")
@@ -406,21 +414,62 @@ class StandinHandler(BaseHTTPRequestHandler):
         return "http://dwz.demo/" + derived(url, 4 if wrong else 6)
 
 
-class MirrorHandler(socketserver.BaseRequestHandler):
-    recorder = None
-
-    def handle(self):
-        while True:
-            data = self.request.recv(65536)
-            if not data:
-                return
-            with self.recorder.lock:
-                self.recorder.mirror.append(data.decode("latin-1"))
-
-
 class ReusableTcpServer(socketserver.ThreadingTCPServer):
     allow_reuse_address = True
     daemon_threads = True
+
+
+class MirrorPeer:
+    """Keeps every byte the mirror client sends, in the recorder."""
+
+    def __init__(self, recorder):
+        self.recorder = recorder
+        self.connections = set()
+        self.port = 0
+        self.server = None
+        self.listen()
+
+    def listen(self):
+        peer = self
+
+        class Handler(socketserver.BaseRequestHandler):
+            def handle(self):
+                with peer.recorder.lock:
+                    peer.connections.add(self.request)
+                try:
+                    while True:
+                        data = self.request.recv(65536)
+                        if not data:
+                            return
+                        with peer.recorder.lock:
+                            peer.recorder.mirror.append(data.decode("latin-1"))
+                except OSError:
+                    return
+                finally:
+                    with peer.recorder.lock:
+                        peer.connections.discard(self.request)
+
+        self.server = ReusableTcpServer(("127.0.0.1", self.port), Handler)
+        self.port = self.server.server_address[1]
+        threading.Thread(target=self.server.serve_forever, kwargs={"poll_interval": 0.05},
+                         daemon=True).start()
+
+    def restart(self):
+        self.close()
+        with self.recorder.lock:
+            self.recorder.mirror.clear()
+        self.listen()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+        with self.recorder.lock:
+            connections = list(self.connections)
+        for connection in connections:
+            try:
+                connection.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
 
 
 def make_certificate(directory):
@@ -438,18 +487,32 @@ def serve(server):
     return thread
 
 
-def stop_at_end_of_input(stop):
-    # Unbuffered: a buffered read still waiting at shutdown would hold the reader's lock.
-    while os.read(sys.stdin.fileno(), 4096):
-        pass
-    stop.set()
+def wait_for_stop(stop_when_input_closes):
+    # A signal handler only notes the signal: Python writes its number to the wake-up pipe, which
+    # ends the wait below at once (taking a lock from inside a handler could wait for ever on a lock
+    # the interrupted main thread holds).
+    wake_read, wake_write = os.pipe()
+    os.set_blocking(wake_write, False)
+    signal.set_wakeup_fd(wake_write)
+    for number in (signal.SIGTERM, signal.SIGINT):
+        signal.signal(number, lambda *_: None)
+    watched = [wake_read]
+    if stop_when_input_closes:
+        watched.append(sys.stdin.fileno())
+    while True:
+        readable, _, _ = select.select(watched, [], [])
+        if wake_read in readable:
+            return
+        if not os.read(sys.stdin.fileno(), 4096):
+            return
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--ready-file", help="write the ports line here as well")
     parser.add_argument("--log", help="append one JSON line per request to this file")
-    parser.add_argument("--mirror", action="store_true", help="also listen on 127.0.0.1:19730")
+    parser.add_argument("--mirror", action="store_true",
+                        help="also play the mirror peer that 127.0.0.1:19730 is sent to")
     parser.add_argument("--https-port", type=int, default=0)
     parser.add_argument("--http-port", type=int, default=0)
     parser.add_argument("--stop-when-input-closes", action="store_true",
@@ -458,7 +521,6 @@ def main():
 
     recorder = Recorder(args.log)
     StandinHandler.recorder = recorder
-    MirrorHandler.recorder = recorder
 
     class HttpsHandler(StandinHandler):
         scheme = "https"
@@ -475,34 +537,32 @@ def main():
         https.socket = context.wrap_socket(https.socket, server_side=True)
         http = StandinServer(("127.0.0.1", args.http_port), StandinHandler)
         servers = [https, http]
-        if args.mirror:
-            servers.append(ReusableTcpServer(("127.0.0.1", MIRROR_PORT), MirrorHandler))
         for server in servers:
             serve(server)
+        mirror = MirrorPeer(recorder) if args.mirror else None
+        StandinHandler.mirror_peer = mirror
 
         hp, p = https.server_address[1], http.server_address[1]
         connect_to = ",".join([":443:127.0.0.1:%d" % hp, ":10001:127.0.0.1:%d" % hp,
                                ":10003:127.0.0.1:%d" % hp, ":10000:127.0.0.1:%d" % p,
                                ":80:127.0.0.1:%d" % p])
-        ready = json.dumps({"https": hp, "http": p, "connect_to": connect_to})
+        ready = {"https": hp, "http": p}
+        if mirror:
+            connect_to += ",127.0.0.1:%d:127.0.0.1:%d" % (MIRROR_PORT, mirror.port)
+            ready["mirror"] = mirror.port
+        ready["connect_to"] = connect_to
+        ready = json.dumps(ready)
         if args.ready_file:
             with open(args.ready_file + ".tmp", "w", encoding="ascii") as out:
                 out.write(ready + "\n")
             os.replace(args.ready_file + ".tmp", args.ready_file)
         print(ready, flush=True)
 
-        stop = threading.Event()
-        # A signal only notes itself: setting the event from the handler could wait for ever on the
-        # event's own lock, which the interrupted main thread may be holding inside stop.wait().
-        signalled = []
-        signal.signal(signal.SIGTERM, lambda *_: signalled.append(True))
-        signal.signal(signal.SIGINT, lambda *_: signalled.append(True))
-        if args.stop_when_input_closes:
-            threading.Thread(target=stop_at_end_of_input, args=(stop,), daemon=True).start()
-        while not signalled and not stop.wait(0.5):
-            pass
+        wait_for_stop(args.stop_when_input_closes)
+        # The servers' threads are daemons: closing the listening sockets is enough, and does not
+        # wait out serve_forever's half-second poll for each server.
         for server in servers:
-            server.shutdown()
+            server.server_close()
     return 0
 
 

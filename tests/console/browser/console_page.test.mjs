@@ -223,13 +223,13 @@ test("the log box follows its end unless the operator has scrolled up", async ()
   }
 });
 
-test("连接可爱猫 shows the 连接成功 or 连接失败 dialog", async () => {
+test("连接可爱猫 shows the 连接成功 dialog", async () => {
   const page = await loggedInPage();
   try {
     await page.click(control("按钮_连接可爱猫"));
     await page.waitForSelector("#message-box[open]", { timeout: 5000 });
     assert.equal(await page.$eval("#message-box-title", (element) => element.textContent), "Tarnel转链");
-    assert.match(await page.$eval("#message-box-text", (element) => element.textContent), /^连接(成功|失败)$/);
+    assert.match(await page.$eval("#message-box-text", (element) => element.textContent), /^连接成功$/);
     await page.click("#message-box-ok");
     await page.waitForSelector("#message-box:not([open])");
   } finally {

@@ -25,13 +25,21 @@ ExportArgument text(const char* value) {
   return value != nullptr ? ExportArgument{0, value, false} : ExportArgument{0, "", true};
 }
 
+// The run directory of this test process: its own folder, named with characters GBK cannot hold (as
+// an operator's may) where the plug-in is a Linux library; a plain name for a development host's
+// Windows plug-in, which cannot be run from such a folder.
 struct OwnRunDirectory {
+  std::filesystem::path parent;
   std::filesystem::path path;
   ~OwnRunDirectory() {
     std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    if (!parent.empty()) std::filesystem::remove_all(parent, ignored);
   }
 };
+
+void copyInto(const std::filesystem::path& file, const std::filesystem::path& folder) {
+  std::filesystem::copy_file(file, folder / file.filename());
+}
 
 }  // namespace
 
@@ -40,20 +48,35 @@ std::string PluginHost::buildDirectory() {
   return configured != nullptr && *configured != '\0' ? std::string(configured) : std::string(TAOKE_DEFAULT_BUILD_DIR);
 }
 
-std::string PluginHost::pluginDirectory() {
-  const std::string devhost = environment("TAOKE_DEVHOST");
-  if (devhost.empty()) return buildDirectory();
-  return std::filesystem::path(devhost).parent_path().string();
+std::string PluginHost::pluginDirectory() { return useOwnRunDirectory(); }
+
+std::filesystem::path PluginHost::configFile() {
+  return std::filesystem::path(pluginDirectory()) / u8"淘客配置.ini";
 }
 
 std::string PluginHost::useOwnRunDirectory(const std::string& testHostLibrary) {
   static OwnRunDirectory directory;
   if (!directory.path.empty()) return directory.path.string();
-  const std::filesystem::path build = buildDirectory();
   std::string pattern = (std::filesystem::temp_directory_path() / "taoke_run_XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a run directory");
-  directory.path = pattern;
-  std::filesystem::copy_file(build / "libtaoke.so", directory.path / "libtaoke.so");
+  directory.parent = pattern;
+  const std::string devhost = environment("TAOKE_DEVHOST");
+  if (!devhost.empty()) {
+    // The development host, its plug-in and host library beside it.
+    directory.path = directory.parent;
+    const std::filesystem::path program = devhost;
+    copyInto(program, directory.path);
+    for (const auto& entry : std::filesystem::directory_iterator(program.parent_path())) {
+      const std::filesystem::path extension = entry.path().extension();
+      if (entry.is_regular_file() && (extension == ".dll" || extension == ".so")) copyInto(entry.path(), directory.path);
+    }
+    setenv("TAOKE_DEVHOST", (directory.path / program.filename()).c_str(), 1);
+    return directory.path.string();
+  }
+  directory.path = directory.parent / u8"运行 운영 😀 €";
+  std::filesystem::create_directory(directory.path);
+  const std::filesystem::path build = buildDirectory();
+  copyInto(build / "libtaoke.so", directory.path);
   const std::filesystem::path host =
       testHostLibrary.empty() ? build / "libTNOffer.so" : build / "tests" / testHostLibrary;
   std::filesystem::copy_file(host, directory.path / "libTNOffer.so");
@@ -62,6 +85,7 @@ std::string PluginHost::useOwnRunDirectory(const std::string& testHostLibrary) {
 }
 
 PluginHost::PluginHost(std::int32_t authCode) {
+  useOwnRunDirectory();
   const std::string devhost = environment("TAOKE_DEVHOST");
   connection_ = devhost.empty() ? connectInProcess(buildDirectory())
                                 : startDevhost(environment("TAOKE_DEVHOST_RUNNER"), devhost, authCode);

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -116,15 +117,19 @@ class PluginHost {
   // Where the libraries are loaded from: TAOKE_BUILD_DIR, else the build directory.
   static std::string buildDirectory();
 
-  // The folder of the plug-in that the tests drive, where its configuration file lives: the build
-  // directory, or the development host's folder under TAOKE_DEVHOST.
+  // The folder of the plug-in that the tests drive, where its configuration file lives: the run
+  // directory of this process (below).
   static std::string pluginDirectory();
+  // The plug-in's configuration file 淘客配置.ini as it is named on disk.
+  static std::filesystem::path configFile();
 
-  // Copies libtaoke.so and a host library (by default libTNOffer.so; given as a file name in the
-  // build directory's tests/ folder, it is copied under the name libTNOffer.so) into a fresh
-  // directory of this process's own and loads them from there, so that the configuration file
-  // beside the plug-in belongs to this test program alone. Call before the first PluginHost is
-  // made; the directory goes when the process ends. Returns the directory.
+  // Every test process runs the plug-in from a fresh directory of its own, so that the
+  // configuration file beside the plug-in belongs to that test alone, even when tests run side by
+  // side; the first PluginHost makes it, the directory goes when the process ends. It holds copies
+  // of libtaoke.so and a host library (by default libTNOffer.so; given as a file name in the build
+  // directory's tests/ folder, it is copied under the name libTNOffer.so), or of the development
+  // host under TAOKE_DEVHOST with the libraries beside it. Call before the first PluginHost to name
+  // another host library. Returns the directory.
   static std::string useOwnRunDirectory(const std::string& testHostLibrary = "");
 
  private:
