@@ -91,7 +91,7 @@ EOF
   onebot_pid=$!
   onebot_url=""
   for _ in $(seq 100); do
-    onebot_url="$(sed -n 's/^.*listening on \(ws:[^ ]*\).*$/\1/p' "$state_dir/onebot.out" 2>/dev/null | head -1)"
+    onebot_url="$(sed -n 's/^.*listening on \(ws:[^ ]*\).*$/\1/p' "$state_dir/onebot.out" 2>/dev/null | head -1 || true)"
     [ -n "$onebot_url" ] && break
     kill -0 "$onebot_pid" 2>/dev/null || { echo "demo: the OneBot stand-in did not start" >&2; exit 1; }
     sleep 0.1
