@@ -29,6 +29,7 @@ build_dir="${BUILD_DIR:-build}"
 
 if [ -z "${DEMO_PREBUILT:-}" ]; then
   scripts/setup.sh
+  source scripts/compiler-cache.sh
   cmake -S . -B "$build_dir" -G Ninja
   cmake --build "$build_dir" --target taoke devhost TNOffer taoke-host onebot-standin
 fi

@@ -5,6 +5,7 @@
 # Usage: scripts/test-tsan.sh [test program arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/compiler-cache.sh
 
 cmake -S . -B build-tsan -G Ninja -DTAOKE_THREAD_SANITIZER=ON -DTAOKE_BENCH=OFF >/dev/null
 cmake --build build-tsan --target concurrent_events_test

@@ -15,6 +15,7 @@ build_root="$source_dir/build-win"
 
 # The end-to-end programs, the stand-ins and the mirror peer are the Linux build's.
 "$source_dir/scripts/setup.sh"
+source "$source_dir/scripts/compiler-cache.sh"
 cmake -S "$source_dir" -B "$source_dir/build" -G Ninja >/dev/null
 cmake --build "$source_dir/build" -j2
 

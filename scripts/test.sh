@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+source scripts/compiler-cache.sh
 cmake -S . -B build -G Ninja
 cmake --build build
 linux_status=0
