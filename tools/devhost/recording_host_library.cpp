@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unistd.h>
 #include <vector>
 
 #include "call_line.h"
@@ -14,6 +13,7 @@
 #include "plugin/export_abi.h"
 #include "plugin/host_functions.h"
 #include "tnoffer_control.h"
+#include "working_directory.h"
 
 namespace taoke::devhost {
 namespace {
@@ -55,12 +55,6 @@ void collectNumber(std::vector<std::int64_t>& numbers, Value value) {
   if constexpr (std::is_integral_v<Value>) numbers.push_back(static_cast<std::int64_t>(value));
 }
 
-std::string currentDirectory() {
-  std::vector<char> buffer(4096);
-  if (getcwd(buffer.data(), buffer.size()) == nullptr) return "";
-  return std::string(buffer.data()) + "/";
-}
-
 // The built answer of a text function; `numbers` are its integer arguments in order, authCode first.
 std::string builtAnswer(std::string_view function, const std::vector<std::int64_t>& numbers) {
   const HostData& data = library().data;
@@ -70,7 +64,7 @@ std::string builtAnswer(std::string_view function, const std::vector<std::int64_
   if (function == "TN_getGroupMemberList") return memberListRecord(data, number(2));
   if (function == "TN_getFriendList") return friendListRecord(data);
   if (function == "TN_getGroupMemberCard") return memberCardRecord(data, number(2), number(3));
-  if (function == "TN_getAppDirectory") return currentDirectory();
+  if (function == "TN_getAppDirectory") return workingDirectory();
   return "";
 }
 

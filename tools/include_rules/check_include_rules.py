@@ -11,6 +11,9 @@ service such as libcurl, ICU, PCRE2 or OpenSSL), nor a project header of one pla
 one platform's when a word of its name, split at "_", names a platform: window_toolkit_win32.cpp,
 transport_curl.cpp, private_profile_posix.cpp.
 
+The programs built on the plug-in's layers (--programs, folders such as the robot host and the
+tools) may include any layer's headers; their portable files keep the platform rule as well.
+
 Prints every broken rule as FILE:LINE: reason and exits with 1 when there is any.
 """
 import argparse
@@ -81,6 +84,27 @@ def check_sources(source_dir, layers, entry_points):
     return problems
 
 
+def check_program_sources(folder):
+    problems = []
+    for path in sorted(folder.rglob("*")):
+        if path.suffix not in SOURCE_SUFFIXES or not path.is_file() or "node_modules" in path.parts:
+            continue
+        if platform_specific(path.name):
+            continue
+        lines = path.read_text(encoding="utf-8", errors="replace").splitlines()
+        for number, line in enumerate(lines, 1):
+            match = INCLUDE.match(line)
+            if not match:
+                continue
+            quote, header = match.groups()
+            if quote == "<" and PLATFORM_HEADERS.match(header):
+                problems.append(f"{path}:{number}: a portable file includes the platform header <{header}>; "
+                                f"it belongs in a file named for its platform ({', '.join(sorted(PLATFORM_WORDS))})")
+            elif quote == '"' and platform_specific(header):
+                problems.append(f"{path}:{number}: a portable file includes {header}, a header of one platform")
+    return problems
+
+
 def check_links(source_dir, layers):
     problems = []
     for level, layer in enumerate(layers):
@@ -100,8 +124,11 @@ def main():
     parser.add_argument("source_dir", type=pathlib.Path)
     parser.add_argument("--layers", nargs="+", required=True)
     parser.add_argument("--entry-points", nargs="*", default=[])
+    parser.add_argument("--programs", nargs="*", default=[], type=pathlib.Path)
     args = parser.parse_args()
     problems = check_sources(args.source_dir, args.layers, set(args.entry_points))
+    for folder in args.programs:
+        problems += check_program_sources(folder)
     problems += check_links(args.source_dir, args.layers)
     for problem in problems:
         print(problem)

@@ -22,7 +22,7 @@ import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 OUT = ROOT / "tests" / "settings" / "ini_reference"
-PROBE_SOURCE = ROOT / "tools" / "ini_probe" / "ini_probe.c"
+PROBE_SOURCE = ROOT / "tools" / "ini_probe" / "ini_probe_win.c"
 
 
 def gbk(text):
