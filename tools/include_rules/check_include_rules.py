@@ -39,6 +39,15 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCE_SUFFIXES = {".h", ".hpp", ".c", ".cc", ".cpp"}
 
 
+def includes_of(path):
+    """(line number, quote, header) of every #include of the file."""
+    lines = path.read_text(encoding="utf-8", errors="replace").splitlines()
+    for number, line in enumerate(lines, 1):
+        match = INCLUDE.match(line)
+        if match:
+            yield number, match.group(1), match.group(2)
+
+
 def platform_specific(path):
     words = pathlib.PurePosixPath(path).stem.split("_")
     return any(word in PLATFORM_WORDS for word in words)
@@ -60,12 +69,7 @@ def check_sources(source_dir, layers, entry_points):
             problems.append(f"{path}:1: lies in no layer ({', '.join(layers)})")
             continue
         portable = not platform_specific(relative)
-        lines = path.read_text(encoding="utf-8", errors="replace").splitlines()
-        for number, line in enumerate(lines, 1):
-            match = INCLUDE.match(line)
-            if not match:
-                continue
-            quote, header = match.groups()
+        for number, quote, header in includes_of(path):
             where = f"{path}:{number}:"
             header_folder = header.split("/", 1)[0]
             if quote == '"' and header_folder in layers:
@@ -91,12 +95,7 @@ def check_program_sources(folder):
             continue
         if platform_specific(path.name):
             continue
-        lines = path.read_text(encoding="utf-8", errors="replace").splitlines()
-        for number, line in enumerate(lines, 1):
-            match = INCLUDE.match(line)
-            if not match:
-                continue
-            quote, header = match.groups()
+        for number, quote, header in includes_of(path):
             if quote == "<" and PLATFORM_HEADERS.match(header):
                 problems.append(f"{path}:{number}: a portable file includes the platform header <{header}>; "
                                 f"it belongs in a file named for its platform ({', '.join(sorted(PLATFORM_WORDS))})")
