@@ -9,6 +9,7 @@
 set -euo pipefail
 
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
+source "$source_dir/scripts/install-packages.sh"
 prefix_dir="${1:-$source_dir/build-win/wineprefix}"
 
 # The x86-64 compilers serve machines whose kernel cannot run 32-bit programs: there Wine has
@@ -19,28 +20,15 @@ packages=(
   python3 openssl
 )
 
-sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  "${sudo_cmd[@]}" dpkg --add-architecture i386
+  as_root dpkg --add-architecture i386
 fi
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "setup-windows: installing ${missing[*]}"
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+install_missing_packages setup-windows "${packages[@]}"
 
 # Without the glibc locale Wine silently keeps the ANSI code page 1252.
 if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
-  "${sudo_cmd[@]}" localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
+  as_root localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
 fi
 
 # A prefix made under another locale shows empty boxes for Chinese: make it under zh_CN.

@@ -3,6 +3,8 @@
 # Idempotent: installs only what is missing, runs `apt-get update` at most once, asks nothing.
 set -euo pipefail
 
+source "$(dirname "$0")/install-packages.sh"
+
 packages=(
   build-essential cmake ninja-build pkg-config git ccache
   clang libclang-rt-14-dev
@@ -15,20 +17,7 @@ packages=(
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
-
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  echo "setup: installing ${missing[*]}"
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+install_missing_packages setup "${packages[@]}"
 
 # The browser tests' tooling (puppeteer-core, pinned by tests/console/package-lock.json); it drives
 # Debian's chromium and downloads no browser of its own.

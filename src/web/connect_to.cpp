@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "util/gbk_text.h"
+#include "web/url_parts.h"
 
 namespace taoke {
 
@@ -13,15 +14,10 @@ namespace {
 constexpr std::size_t maxRules = 64;
 constexpr std::size_t maxTextBytes = 8192;
 
-bool isValidPort(std::string_view port) {
-  if (port.empty()) return true;
-  if (port.size() > 5) return false;
-  int value = 0;
-  for (char c : port) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  return value >= 1 && value <= 65535;
+// An empty port field is 0: any port, or the port kept.
+std::optional<int> portField(std::string_view field) {
+  if (field.empty()) return 0;
+  return portNumber(field);
 }
 
 bool isValidHost(std::string_view host) {
@@ -30,12 +26,13 @@ bool isValidHost(std::string_view host) {
   return true;
 }
 
-// One field from `at`: a bracketed IPv6 address or the text up to the next ':'.
+// One field from `at`: a bracketed IPv6 address (not empty, as in a URL) or the text up to the
+// next ':'.
 std::optional<std::string> takeField(std::string_view entry, std::size_t& at) {
   std::size_t end;
   if (at < entry.size() && entry[at] == '[') {
     end = entry.find(']', at);
-    if (end == std::string_view::npos) return std::nullopt;
+    if (end == std::string_view::npos || end == at + 1) return std::nullopt;
     ++end;
   } else {
     end = std::min(entry.find(':', at), entry.size());
@@ -58,12 +55,10 @@ std::optional<ConnectToRule> parseRule(std::string_view entry) {
     }
   }
   if (at != entry.size()) return std::nullopt;
-  ConnectToRule rule{fields[0], fields[1], fields[2], fields[3]};
-  if (!isValidHost(rule.host) || !isValidHost(rule.connectHost) || !isValidPort(rule.port) ||
-      !isValidPort(rule.connectPort)) {
-    return std::nullopt;
-  }
-  return rule;
+  const std::optional<int> port = portField(fields[1]);
+  const std::optional<int> connectPort = portField(fields[3]);
+  if (!isValidHost(fields[0]) || !isValidHost(fields[2]) || !port || !connectPort) return std::nullopt;
+  return ConnectToRule{fields[0], *port, fields[2], *connectPort};
 }
 
 }  // namespace
@@ -86,30 +81,25 @@ std::vector<ConnectToRule> connectToRulesFromEnvironment() {
 }
 
 std::string connectToText(const ConnectToRule& rule) {
-  return rule.host + ":" + rule.port + ":" + rule.connectHost + ":" + rule.connectPort;
+  const auto portText = [](int port) { return port == 0 ? std::string() : std::to_string(port); };
+  return rule.host + ":" + portText(rule.port) + ":" + rule.connectHost + ":" + portText(rule.connectPort);
 }
 
 ConnectDestination connectDestination(const std::vector<ConnectToRule>& rules, std::string_view host, int port) {
-  const std::string portText = std::to_string(port);
   for (const ConnectToRule& rule : rules) {
     if (!rule.host.empty() && !equalsText(rule.host, host, true)) continue;
-    if (!rule.port.empty() && rule.port != portText) continue;
+    if (rule.port != 0 && rule.port != port) continue;
     std::string connectHost = rule.connectHost.empty() ? std::string(host) : rule.connectHost;
     if (connectHost.size() > 1 && connectHost.front() == '[' && connectHost.back() == ']') {
       connectHost = connectHost.substr(1, connectHost.size() - 2);
     }
-    return {std::move(connectHost), rule.connectPort.empty() ? port : std::stoi(rule.connectPort)};
+    return {std::move(connectHost), rule.connectPort == 0 ? port : rule.connectPort};
   }
   return {std::string(host), port};
 }
 
 std::string hostHeaderLine(std::string_view host, int port, bool secure) {
-  std::string line = "Host: ";
-  line += host;
-  if (port == (secure ? 443 : 80)) return line;
-  line += ':';
-  line += std::to_string(port);
-  return line;
+  return "Host: " + hostWithPort(host, port, secure);
 }
 
 }  // namespace taoke

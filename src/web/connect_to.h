@@ -11,19 +11,20 @@ namespace taoke {
 
 struct ConnectToRule {
   std::string host;         // "" matches any host
-  std::string port;         // "" matches any port
+  int port = 0;             // 0 (an empty field) matches any port
   std::string connectHost;  // "" keeps the host
-  std::string connectPort;  // "" keeps the port
+  int connectPort = 0;      // 0 (an empty field) keeps the port
 };
 
-// The well-formed entries of the text, in order; a malformed entry (not four fields, a port that is
-// not a number from 1 to 65535, spaces or control bytes) is left out. At most 64 entries are read.
+// The well-formed entries of the text, in order; a malformed entry (not four fields, a port field
+// that is neither empty nor a port as a URL names it (url_parts.h), spaces or control bytes) is
+// left out. At most 64 entries are read.
 std::vector<ConnectToRule> parseConnectTo(std::string_view text);
 
 // The rules of the TAOKE_CONNECT_TO environment variable, read at each call.
 std::vector<ConnectToRule> connectToRulesFromEnvironment();
 
-// An entry written back as "HOST:PORT:CONNECT_HOST:CONNECT_PORT".
+// An entry written back as "HOST:PORT:CONNECT_HOST:CONNECT_PORT", a port of 0 as an empty field.
 std::string connectToText(const ConnectToRule& rule);
 
 // The TCP destination of a request for `host`:`port`.
@@ -37,7 +38,7 @@ struct ConnectDestination {
 ConnectDestination connectDestination(const std::vector<ConnectToRule>& rules, std::string_view host, int port);
 
 // The Host line that names the URL's server on a connection made elsewhere: "Host: " and the host,
-// with ":" and the port unless it is the scheme's default.
+// with ":" and the port unless it is the scheme's default (hostWithPort).
 std::string hostHeaderLine(std::string_view host, int port, bool secure);
 
 }  // namespace taoke

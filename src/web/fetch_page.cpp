@@ -49,19 +49,15 @@ const char* failedStepStatus(TransportOutcome outcome) {
   return nullptr;
 }
 
-struct DefaultHeaderLine {
-  const char* searched;
-  const char* line;
-  bool postOnly;
-};
-
-constexpr std::array<DefaultHeaderLine, 6> defaultHeaders = {{
-    {"User-Agent: ", "User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)\r\n", false},
-    {"Accept: ", "Accept: text/html, application/xhtml+xml, */*\r\n", false},
-    {"Accept-Encoding: ", "Accept-Encoding: gbk, GB2312\r\n", false},
-    {"Accept-Language: ", "Accept-Language: zh-cn\r\n", false},
-    {"Content-Type:", "Content-Type: application/x-www-form-urlencoded\r\n", true},
-    {"Cache-Control: ", "Cache-Control: no-cache\r\n", false},
+// Apart from "Content-Type:", each searched text ends with a space: "Accept:text/plain" does not
+// keep the default Accept line out.
+constexpr std::array<DefaultHeader, 6> defaultHeaders = {{
+    {"User-Agent: ", "User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)", false},
+    {"Accept: ", "Accept: text/html, application/xhtml+xml, */*", false},
+    {"Accept-Encoding: ", "Accept-Encoding: gbk, GB2312", false},
+    {"Accept-Language: ", "Accept-Language: zh-cn", false},
+    {"Content-Type:", "Content-Type: application/x-www-form-urlencoded", true},
+    {"Cache-Control: ", "Cache-Control: no-cache", false},
 }};
 
 // The meta tag that declares a page's charset, looked for in the first 1024 bytes.
@@ -75,13 +71,11 @@ int timeoutMs(int seconds) {
 }
 
 std::string composeHeaders(const FetchPageRequest& request) {
-  std::string block = request.extraHeaders.empty() ? "" : request.extraHeaders + "\r\n";
-  if (request.addDefaultHeaders) {
-    for (const DefaultHeaderLine& header : defaultHeaders) {
-      if (header.postOnly && request.method != methodPost) continue;
-      if (!containsText(block, header.searched, true)) block += header.line;
-    }
-  }
+  // The caller's lines and the defaults they lack, each line ended by "\r\n". Without caller
+  // lines the block begins with an empty line, which is never sent.
+  std::string block = request.extraHeaders;
+  if (request.addDefaultHeaders) appendDefaultHeaders(block, defaultHeaders, request.method == methodPost, request.url);
+  if (!block.empty()) block += "\r\n";
   if (request.normaliseHeaderNames) block = normaliseHeaders(block);
   if (containsText(block, "Connection") && headerValue(block, "Connection") == "keep-alive") {
     block = replaceAll(block, "Connection: keep-alive\r\n", "");

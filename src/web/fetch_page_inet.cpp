@@ -69,11 +69,8 @@ std::string responseHeadOf(const TransportResponse& response) {
 
 Bytes fetchPageInet(FetchPageInetRequest& request, const Transport& transport) {
   const std::string host = urlHost(request.url);
-  const int namedPort = urlPort(request.url);
-  const bool secure = startsWithText(foldAscii(request.url), "https://");
-  // Port 0 is the platform's "default port" of the scheme; beyond 65535 no connection is made.
-  if (host.empty() || namedPort > 65535 || holdsControlCharacter(request.url)) return {};
-  const int port = namedPort == 0 ? (secure ? 443 : 80) : namedPort;
+  if (host.empty()) return {};
+  const bool secure = startsWithText(request.url, "https://", true);
 
   if (request.normaliseHeaderNames) request.extraHeaders = normaliseHeaders(request.extraHeaders);
   const int method = verbOf(request.method) == "GET" ? 0 : request.method;
@@ -84,7 +81,7 @@ Bytes fetchPageInet(FetchPageInetRequest& request, const Transport& transport) {
   wire.method = verbOf(method);
   wire.secure = secure;
   wire.host = host;
-  wire.port = port;
+  wire.port = urlPort(request.url);
   wire.target = wireTarget(urlPath(request.url));
   wire.headerLines = wireHeaderLines(request.extraHeaders, agent);
   if (method != 0) {

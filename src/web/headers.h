@@ -25,8 +25,8 @@ bool isHeaderLineNamed(std::string_view line, std::string_view name);
 // ':' and a value without control characters other than tab (so no line can smuggle in another).
 bool isSendableHeaderLine(std::string_view line);
 
-// A default request header of the request-object and WinInet engines: added to a caller's header
-// text, after "\r\n", only when `searched` is absent from it (case-insensitive).
+// A default request header of an engine: added to a caller's header text, after "\r\n", only when
+// `searched` is absent from it (case-insensitive). Each engine has its own table.
 struct DefaultHeader {
   const char* searched;
   std::string_view text;  // the Referer line gets the URL after it

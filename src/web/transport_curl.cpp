@@ -107,7 +107,7 @@ std::optional<CurlList> connectToList(const TransportRequest& hop, const Connect
   if (!isMovedDestination(hop, destination)) return list;
   const bool ipv6 = destination.host.find(':') != std::string::npos;
   const std::string connectHost = ipv6 ? "[" + destination.host + "]" : destination.host;
-  if (!appendTo(list, connectToText({hop.host, std::to_string(hop.port), connectHost, std::to_string(destination.port)}))) {
+  if (!appendTo(list, connectToText({hop.host, hop.port, connectHost, destination.port}))) {
     return std::nullopt;
   }
   return list;

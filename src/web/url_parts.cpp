@@ -11,18 +11,20 @@ namespace {
 
 bool isPlainAscii(unsigned char byte) { return byte > 0x20 && byte < 0x7F; }
 
+}  // namespace
+
 std::optional<int> portNumber(std::string_view digits) {
-  if (digits.empty() || digits.size() > 5) return std::nullopt;
+  constexpr int highestPort = 65535;
+  if (digits.empty()) return std::nullopt;
   int port = 0;
   for (char c : digits) {
     if (c < '0' || c > '9') return std::nullopt;
     port = port * 10 + (c - '0');
+    if (port > highestPort) return std::nullopt;
   }
-  if (port < 1 || port > 65535) return std::nullopt;
+  if (port == 0) return std::nullopt;
   return port;
 }
-
-}  // namespace
 
 bool holdsControlCharacter(std::string_view url) {
   for (unsigned char byte : url)
@@ -60,7 +62,7 @@ std::optional<UrlParts> splitUrl(std::string_view url) {
   std::size_t portColon = std::string_view::npos;
   if (startsWithText(authority, "[")) {
     const int close = findText(authority, "]");
-    if (close < 1) return std::nullopt;
+    if (close <= 2) return std::nullopt;
     host = authority.substr(0, close);
     if (static_cast<std::size_t>(close) < authority.size()) {
       if (authority[close] != ':') return std::nullopt;
@@ -88,6 +90,14 @@ std::optional<UrlParts> splitUrl(std::string_view url) {
     parts.target = std::string(target);
   }
   return parts;
+}
+
+std::string hostWithPort(std::string_view host, int port, bool secure) {
+  std::string text(host);
+  if (port == (secure ? 443 : 80)) return text;
+  text += ':';
+  text += std::to_string(port);
+  return text;
 }
 
 std::string wireTarget(std::string_view target) {

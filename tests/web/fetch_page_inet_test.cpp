@@ -51,9 +51,21 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"CaseOfHostAndPath", "HTTP://MyHost:81/Q", "myhost", "myhost:81", 81, "/Q"},
                       UrlCase{"NoPath", "http://myhost", "myhost", "myhost", 80, "/"},
                       UrlCase{"QueryStays", "http://myhost/a?b=1", "myhost", "myhost", 80, "/a?b=1"},
-                      UrlCase{"PortNotANumber", "http://myhost:8o/x", "myhost", "myhost:8o", 0, "/x"},
                       UrlCase{"HttpsWithPort", "https://open.suning.com:8443/api", "open.suning.com",
-                              "open.suning.com:8443", 8443, "/api"}),
+                              "open.suning.com:8443", 8443, "/api"},
+                      UrlCase{"DefaultPortNamed", "http://myhost:80/x", "myhost", "myhost", 80, "/x"},
+                      UrlCase{"Ipv6", "http://[::1]:8080/x", "[::1]", "[::1]:8080", 8080, "/x"},
+                      UrlCase{"UserInformationDropped", "http://u:p@MyHost:81/x", "myhost", "myhost:81", 81, "/x"},
+                      // Only a scheme at the start counts: this one belongs to the query.
+                      UrlCase{"SchemeInQuery", "myhost/x?next=http://other/", "myhost", "myhost", 80,
+                              "/x?next=http://other/"},
+                      UrlCase{"QueryWithoutPath", "http://myhost?b=1", "myhost", "myhost", 80, "/?b=1"},
+                      UrlCase{"FragmentDropped", "http://myhost/a#top", "myhost", "myhost", 80, "/a"},
+                      // A URL that cannot be requested has no host; no port stands in for its own.
+                      UrlCase{"PortNotANumber", "http://myhost:8o/x", "", "", 0, "/"},
+                      UrlCase{"PortZero", "http://myhost:0/x", "", "", 0, "/"},
+                      UrlCase{"EmptyPort", "http://myhost:/x", "", "", 0, "/"},
+                      UrlCase{"OtherScheme", "ftp://myhost/x", "", "", 0, "/"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 constexpr const char* inetUserAgent = "User-Agent: Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)\r\n";
@@ -135,11 +147,14 @@ TEST(FetchPageInet, PostFillsCallersBytesAndHeaders) {
 }
 
 TEST(FetchPageInet, UrlWithoutSchemeIsHttp) {
-  LoopbackServer server;
-  server.enqueue(Reply::http("200 OK", "", "plain"));
-  FetchPageInetRequest request;
-  request.url = server.address() + "/x";
-  EXPECT_EQ(textOf(fetchPageInet(request)), "plain");
+  for (const char* target : {"/x", "/x?next=http://elsewhere.invalid/"}) {
+    LoopbackServer server;
+    server.enqueue(Reply::http("200 OK", "", "plain"));
+    FetchPageInetRequest request;
+    request.url = server.address() + target;
+    EXPECT_EQ(textOf(fetchPageInet(request)), "plain") << target;
+    EXPECT_TRUE(startsWithText(server.lastRequest(), "GET " + std::string(target) + " HTTP/1.1\r\n")) << target;
+  }
 }
 
 TEST(FetchPageInet, CookiesGivenSwitchRedirectCookiesOff) {
@@ -266,17 +281,21 @@ TEST(FetchPageInet, RefusedConnectionGivesEmptyBody) {
   EXPECT_EQ(request.responseHeaders, "");
 }
 
+// No port is wrapped or taken as the scheme's default in place of one the URL names wrongly.
 TEST(FetchPageInet, UnusablePortChangesNothing) {
-  FetchPageInetRequest request;
-  request.url = "http://myhost:70000/x";
-  request.extraHeaders = "accept: x";
-  bool sent = false;
-  EXPECT_TRUE(fetchPageInet(request, [&](const TransportRequest&) {
-                sent = true;
-                return TransportResponse{};
-              }).empty());
-  EXPECT_FALSE(sent);
-  EXPECT_EQ(request.extraHeaders, "accept: x");
+  for (const char* url : {"http://myhost:70000/x", "http://myhost:4294967376/x", "http://myhost:0/x",
+                          "http://myhost:/x", "http://myhost:8o/x"}) {
+    FetchPageInetRequest request;
+    request.url = url;
+    request.extraHeaders = "accept: x";
+    bool sent = false;
+    EXPECT_TRUE(fetchPageInet(request, [&](const TransportRequest&) {
+                  sent = true;
+                  return TransportResponse{};
+                }).empty());
+    EXPECT_FALSE(sent) << url;
+    EXPECT_EQ(request.extraHeaders, "accept: x") << url;
+  }
 }
 
 TEST(FetchPageInet, ProxyTextFormsAndTimeouts) {

@@ -106,6 +106,16 @@ INSTANTIATE_TEST_SUITE_P(
         WireCase{"CallerCookieLineWins", "/",
                  [](FetchPageRequest& r) { r.extraHeaders = "cookie: z=9"; r.cookies = "a=1"; },
                  "GET / HTTP/1.1\r\nHost: {host}\r\nCookie: z=9\r\n" + plainDefaults() + "\r\n"},
+        WireCase{"DefaultsWithoutNormalisation", "/", [](FetchPageRequest& r) { r.normaliseHeaderNames = false; },
+                 "GET / HTTP/1.1\r\nHost: {host}\r\n" + plainDefaults() + "\r\n"},
+        // Without normalisation the last line keeps its "\r\n", so the keep-alive line goes.
+        WireCase{"KeepAliveAsLastLineWithoutNormalisationRemoved", "/",
+                 [](FetchPageRequest& r) {
+                   r.extraHeaders = "X-A: 1\r\nConnection: keep-alive";
+                   r.addDefaultHeaders = false;
+                   r.normaliseHeaderNames = false;
+                 },
+                 "GET / HTTP/1.1\r\nHost: {host}\r\nX-A: 1\r\n\r\n"},
         WireCase{"NoDefaultsNoNormalisation", "/",
                  [](FetchPageRequest& r) {
                    r.extraHeaders = "x-a: 1\r\n\r\nx-b:2";

@@ -6,6 +6,7 @@
 #include "web/connect_to.h"
 #include "web/headers.h"
 #include "web/proxy_list.h"
+#include "web/url_parser.h"
 #include "web/url_parts.h"
 
 namespace taoke {
@@ -39,6 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConnectToCase{"PortNotNumber", "h:http:127.0.0.1:1", {}},
         ConnectToCase{"PortOutOfRange", "h:80:127.0.0.1:65536", {}},
         ConnectToCase{"ControlByte", "h\n:80:127.0.0.1:1", {}},
+        ConnectToCase{"EmptyBrackets", "h:80:[]:8080", {}},
+        ConnectToCase{"PortsWrittenAsNumbers", "h:080:127.0.0.1:04000", {"h:80:127.0.0.1:4000"}},
         ConnectToCase{"BadEntrySkippedGoodKept", "bad,h:1:127.0.0.1:2,,", {"h:1:127.0.0.1:2"}},
         ConnectToCase{"Empty", "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -72,7 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
         DestinationCase{"HostCaseIgnored", "u.jd.com::127.0.0.1:4001", "U.JD.com", 443, "127.0.0.1", 4001},
         DestinationCase{"FirstMatchWins", "::127.0.0.1:1,u.jd.com::127.0.0.1:2", "u.jd.com", 443, "127.0.0.1", 1},
         DestinationCase{"EmptyConnectFieldsKeepTheirs", "u.jd.com:443::8443", "u.jd.com", 443, "u.jd.com", 8443},
-        DestinationCase{"BracketsDropped", "h:80:[::1]:8080", "h", 80, "::1", 8080}),
+        DestinationCase{"BracketsDropped", "h:80:[::1]:8080", "h", 80, "::1", 8080},
+        DestinationCase{"BracketedHostMatchesTheUrlsHost", "[::1]:80:127.0.0.1:81", "[::1]", 80, "127.0.0.1", 81},
+        // A port is compared by its value, not by how the entry writes it.
+        DestinationCase{"LeadingZerosMatch", "h:0443:127.0.0.1:4000", "h", 443, "127.0.0.1", 4000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HostHeaderLine, NamesThePortUnlessItIsTheSchemes) {
@@ -151,11 +157,63 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"UserInformationDropped", "http://u:p@h:81/x", true, false, "h", 81, "/x"},
                       SplitCase{"FragmentDropped", "http://h/x#y", true, false, "h", 80, "/x"},
                       SplitCase{"Ipv6", "http://[::1]:8080/", true, false, "[::1]", 8080, "/"},
+                      SplitCase{"Ipv6DefaultPort", "https://[::1]/x", true, true, "[::1]", 443, "/x"},
+                      SplitCase{"EmptyBrackets", "http://[]:80/", false},
+                      SplitCase{"UnclosedBracket", "http://[::1:80/", false},
+                      SplitCase{"TextAfterBracket", "http://[::1]x/", false},
                       SplitCase{"EmptyPort", "http://h:/", false},
                       SplitCase{"PortZero", "http://h:0/", false},
                       SplitCase{"SpaceInHost", "http://a b/", false},
                       SplitCase{"OtherScheme", "file:///etc/passwd", false},
                       SplitCase{"NoScheme", "h/x", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// One rule for the port in a URL of every engine and in a TAOKE_CONNECT_TO entry: digits only,
+// leading zeros allowed, a value from 1 to 65535; anything else is refused, never wrapped or taken
+// as the scheme's default port. An empty port field of an entry keeps its own meaning (any port).
+struct PortCase {
+  const char* name;
+  std::string text;
+  std::optional<int> port;
+};
+
+void PrintTo(const PortCase& c, std::ostream* os) { *os << c.name; }
+
+class PortRuleTest : public ::testing::TestWithParam<PortCase> {};
+
+TEST_P(PortRuleTest, EveryCallerTakesTheSamePorts) {
+  const PortCase& c = GetParam();
+  const std::optional<UrlParts> parts = splitUrl("http://shop.example:" + c.text + "/x");
+  ASSERT_EQ(parts.has_value(), c.port.has_value());
+  if (parts) EXPECT_EQ(parts->port, *c.port);
+
+  // The WinInet-style engine's parser: no host means no request.
+  const std::string inetUrl = "shop.example:" + c.text + "/x";
+  EXPECT_EQ(urlPort(inetUrl), c.port.value_or(0));
+  EXPECT_EQ(urlHost(inetUrl), c.port ? "shop.example" : "");
+
+  if (c.text.empty()) return;
+  const std::vector<ConnectToRule> matching = parseConnectTo("h:" + c.text + ":127.0.0.1:1");
+  const std::vector<ConnectToRule> connecting = parseConnectTo("h:1:127.0.0.1:" + c.text);
+  ASSERT_EQ(matching.size(), c.port ? 1u : 0u);
+  ASSERT_EQ(connecting.size(), c.port ? 1u : 0u);
+  if (!c.port) return;
+  EXPECT_EQ(matching[0].port, *c.port);
+  EXPECT_EQ(connecting[0].connectPort, *c.port);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PortRuleTest,
+    ::testing::Values(PortCase{"Lowest", "1", 1}, PortCase{"Highest", "65535", 65535},
+                      PortCase{"LeadingZeros", "0080", 80}, PortCase{"ManyLeadingZeros", "0000000443", 443},
+                      PortCase{"Zero", "0", std::nullopt}, PortCase{"Zeros", "00", std::nullopt},
+                      PortCase{"OneAboveHighest", "65536", std::nullopt},
+                      PortCase{"FiveNines", "99999", std::nullopt},
+                      // 2^32 + 80: a 32-bit sum would wrap to 80.
+                      PortCase{"WrapsIn32Bits", "4294967376", std::nullopt},
+                      PortCase{"Empty", "", std::nullopt}, PortCase{"Letter", "8o", std::nullopt},
+                      PortCase{"Sign", "+80", std::nullopt}, PortCase{"Negative", "-1", std::nullopt},
+                      PortCase{"Space", " 80", std::nullopt}, PortCase{"FullWidthDigits", "８０", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct TargetCase {
