@@ -94,7 +94,7 @@ StandinServices::StandinServices(bool mirrorPeer) {
   directory_ = pattern;
   const std::string readyFile = directory_ + "/ready.json";
   const std::string script = sourceDir() + "/tools/standins/standins.py";
-  std::vector<std::string> args{"python3", script, "--ready-file", readyFile, "--log",
+  std::vector<std::string> args{TAOKE_PYTHON3, script, "--ready-file", readyFile, "--log",
                                 directory_ + "/requests.jsonl"};
   if (mirrorPeer) args.push_back("--mirror");
   args.push_back("--stop-when-input-closes");
@@ -113,7 +113,7 @@ StandinServices::StandinServices(bool mirrorPeer) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, lifeline[0], STDIN_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  const int spawned = posix_spawnp(&pid_, "python3", &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid_, TAOKE_PYTHON3, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(lifeline[0]);
   lifeline_ = lifeline[1];
@@ -130,7 +130,7 @@ StandinServices::StandinServices(bool mirrorPeer) {
       if (pid_ < 0 || std::chrono::steady_clock::now() > deadline) {
         throw std::runtime_error("the stand-in services did not start");
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     std::ifstream in(readyFile);
     const auto ready = nlohmann::json::parse(in);

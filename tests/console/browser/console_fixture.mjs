@@ -68,7 +68,7 @@ function startProcess(program, args, options) {
 // The stand-in services of the converters and the mirror peer (tools/standins), reached through
 // TAOKE_CONNECT_TO.
 export async function startStandins() {
-  const standins = startProcess("python3", [path.join(sourceDir, "tools/standins/standins.py"), "--mirror"], {});
+  const standins = startProcess(process.env.TAOKE_PYTHON3 || "python3", [path.join(sourceDir, "tools/standins/standins.py"), "--mirror"], {});
   const ready = JSON.parse(await standins.waitForLine(/^\{/, 20000));
   return { connectTo: ready.connect_to, stop: () => standins.stop() };
 }
