@@ -66,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Markers, JdProductMarkers,
                                          RedirectCase{"sku123", jdProduct("sku123")},
                                          RedirectCase{"ware12", jdProduct("ware12")},
                                          // sku= and wareId= both present: wareId wins.
-                                         RedirectCase{"both12", jdProduct("both12")}));
+                                         RedirectCase{"both12", jdProduct("both12")}),
+                         [](const auto& info) { return std::string(info.param.code); });
 
 struct MessageCase {
   const char* name;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "util/json_stringify.h"
 
 namespace taoke {
@@ -232,6 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 struct NumberCase {
+  const char* name;
   double number;
   const char* expected;
 };
@@ -241,11 +243,13 @@ class ScriptNumberTextTest : public ::testing::TestWithParam<NumberCase> {};
 TEST_P(ScriptNumberTextTest, Formats) { EXPECT_EQ(scriptNumberText(GetParam().number), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptNumberTextTest,
-                         ::testing::Values(NumberCase{0.1, "0.1"}, NumberCase{-2.5, "-2.5"},
-                                           NumberCase{1e20, "100000000000000000000"},
-                                           NumberCase{1.5e-7, "1.5e-7"}, NumberCase{-1.25e30, "-1.25e+30"},
-                                           NumberCase{0.1 + 0.2, "0.30000000000000004"},
-                                           NumberCase{1.0 / 0.0, "null"}));
+                         ::testing::Values(NumberCase{"Fraction", 0.1, "0.1"}, NumberCase{"Negative", -2.5, "-2.5"},
+                                           NumberCase{"LargeWithoutExponent", 1e20, "100000000000000000000"},
+                                           NumberCase{"SmallWithExponent", 1.5e-7, "1.5e-7"},
+                                           NumberCase{"LargeWithExponent", -1.25e30, "-1.25e+30"},
+                                           NumberCase{"ShortestRoundTrip", 0.1 + 0.2, "0.30000000000000004"},
+                                           NumberCase{"InfinityIsNull", 1.0 / 0.0, "null"}),
+                         CaseName());
 
 }  // namespace
 }  // namespace taoke
