@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"unpairedBackslashAtEnd", "{\"a\":\"b\\", false},
                       ParseCase{"tooDeep", std::string(300, '[') + std::string(300, ']'), false},
                       ParseCase{"deepButWithinBound", std::string(200, '[') + std::string(200, ']'), true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct GetTextCase {
   const char* name;
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         GetTextCase{"missingFromGbk", R"({"t":"\uD55C!"})", "t", "?!"},
         GetTextCase{"invalidPath", R"({"a":"b"})", "a..b", ""},
         GetTextCase{"duplicateKeyLastWins", R"({"a":"1","a":"2"})", "a", "2"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(JsonDoc, FailedParseForgetsTheEarlierValue) {
   JsonDoc doc;
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"gapFilledWithNull", R"({"a":[1]})", "a[3]", "true", true, R"({"a":[1,null,null,true]})"},
         MergeCase{"hugeGapRefused", R"({"a":[1]})", "a[99999]", "true", false, R"({"a":[1]})"},
         MergeCase{"emptyValueOnNewMember", R"({"p":1})", "q", "", true, R"({"p":1})"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct StringifyCase {
   const char* name;
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
         StringifyCase{"slashNotEscaped", R"(["a\/b"])", R"(["a/b"])"},
         StringifyCase{"backslashEscaped", R"(["a\\b"])", R"(["a\\b"])"},
         StringifyCase{"escapedKeys", R"({"a\"b":1})", R"({"a\"b":1})"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct NumberCase {
   const char* name;
