@@ -21,6 +21,7 @@
 
 #include "console_client.h"
 #include "plugin_thread.h"
+#include "support/case_name.h"
 #include "util/charset.h"
 
 namespace taoke::host {
@@ -193,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Credentials, ConsoleAccessTest,
                                            AccessCase{"LowerCaseBearer", {"Authorization: bearer " + kToken}, 200},
                                            AccessCase{
                                                "Cookie", {"Cookie: a=b; taoke_console=s3cret%2Dtoken; c=d"}, 200}),
-                         [](const ::testing::TestParamInfo<AccessCase>& info) { return info.param.name; });
+                         CaseName());
 
 TEST_F(ConsoleServerTest, LoginSetsAStrictHttpOnlyCookieThatOpensThePage) {
   const ConsoleAnswer loginPage = get("/", {});
@@ -318,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  ""},
                       ActionCase{"NotJson", "click", R"(control=按钮_保存)", 400, ""},
                       ActionCase{"NoSuchAction", "press", R"({"control":"按钮_保存"})", 404, ""}),
-    [](const ::testing::TestParamInfo<ActionCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST_F(ConsoleServerTest, StatusIsTheHostsOwn) {
   const Json status = {{"link", "connected"},

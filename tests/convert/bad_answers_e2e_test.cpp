@@ -8,6 +8,7 @@
 
 #include "plugin_scenario.h"
 #include "standin_answers.h"
+#include "support/case_name.h"
 
 namespace taoke::test {
 namespace {
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BadAnswerCase{"token", "tkl", "timeout", tokenMessage, tokenMessage.message},
                     BadAnswerCase{"jd", "jd-landing", "timeout", jdMessage, ""},
                     BadAnswerCase{"suning", "suning", "timeout", suningMessage, "苏宁  (x)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace taoke::test

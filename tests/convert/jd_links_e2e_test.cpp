@@ -8,6 +8,7 @@
 #include "expected_urls.h"
 #include "plugin_scenario.h"
 #include "standin_answers.h"
+#include "support/case_name.h"
 
 namespace taoke::test {
 namespace {
@@ -66,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(Markers, JdProductMarkers,
                                          RedirectCase{"sku123", jdProduct("sku123")},
                                          RedirectCase{"ware12", jdProduct("ware12")},
                                          // sku= and wareId= both present: wareId wins.
-                                         RedirectCase{"both12", jdProduct("both12")}));
+                                         RedirectCase{"both12", jdProduct("both12")}),
+                         [](const auto& info) { return std::string(info.param.code); });
 
 struct MessageCase {
   const char* name;
@@ -127,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Word characters are ASCII letters, digits and the underscore only.
         MessageCase{"chinese_is_no_word_character", jdLink("abc12中"), {}, "",
                     "京东转链获取失败，口令为空\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(JdLinks, RejectedCookiesEmptyTheMessage) {
   PluginScenario scenario;

@@ -3,11 +3,13 @@
 #include <ostream>
 
 #include "convert/keyword_replies.h"
+#include "support/case_name.h"
 
 namespace taoke {
 namespace {
 
 struct KeywordCase {
+  const char* name;
   const char* message;
   const char* keyword;
   bool triggers;
@@ -29,17 +31,18 @@ TEST_P(KeywordQueryTest, MessageMustBeginWithTheKeyword) {
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, KeywordQueryTest,
-    testing::Values(KeywordCase{"搜手机壳", "搜", true, "手机壳"},
-                    KeywordCase{"我要搜手机壳", "搜", false, ""},
-                    KeywordCase{"搜", "搜", true, ""},
-                    KeywordCase{"搜搜手机", "搜", true, "手机"},
-                    KeywordCase{"手机壳", "", true, "手机壳"},
-                    KeywordCase{"x", "", true, ""},
-                    KeywordCase{"", "", false, ""},
-                    KeywordCase{"", "搜", false, ""},
+    testing::Values(KeywordCase{"KeywordThenWords", "搜手机壳", "搜", true, "手机壳"},
+                    KeywordCase{"KeywordInside", "我要搜手机壳", "搜", false, ""},
+                    KeywordCase{"KeywordAlone", "搜", "搜", true, ""},
+                    KeywordCase{"KeywordTwice", "搜搜手机", "搜", true, "手机"},
+                    KeywordCase{"NoKeywordTakesAll", "手机壳", "", true, "手机壳"},
+                    KeywordCase{"NoKeywordOneLetter", "x", "", true, ""},
+                    KeywordCase{"NoKeywordEmptyMessage", "", "", false, ""},
+                    KeywordCase{"EmptyMessage", "", "搜", false, ""},
                     // The keyword's bytes inside a double-byte character do not count.
-                    KeywordCase{"\xb0\xa1" "abc", "\xa1" "a", false, ""},
-                    KeywordCase{"Find shoes", "find", false, ""}));
+                    KeywordCase{"KeywordInsideDoubleByte", "\xb0\xa1" "abc", "\xa1" "a", false, ""},
+                    KeywordCase{"CaseMatters", "Find shoes", "find", false, ""}),
+    CaseName());
 
 }  // namespace
 }  // namespace taoke

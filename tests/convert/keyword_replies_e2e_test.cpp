@@ -10,6 +10,7 @@
 #include "expected_urls.h"
 #include "plugin_scenario.h"
 #include "standin_answers.h"
+#include "support/case_name.h"
 
 namespace taoke::test {
 namespace {
@@ -163,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A share text whose token the service does not know: every field is empty.
         CouponCase{"unknown_token", "领券这行话NOTOK转移至", "NOTOK", "NOTOK",
                    "\r\n\r\n价格:元\r\n淘口令:￥￥\r\n淘宝链接:\r\n" + std::string(notFoundClosing)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(GroupReplyOrder, ShoppingPageThenProductSearchThenCouponToken) {
   PluginScenario scenario;

@@ -7,6 +7,7 @@
 
 #include "plugin_scenario.h"
 #include "standin_answers.h"
+#include "support/case_name.h"
 
 namespace taoke::test {
 namespace {
@@ -89,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Both parentheses are needed; one alone does not qualify.
         ForwardingCase{"parentheses_both", true, false, "", "看(这里)", "看(这里)", 1, true, false},
         ForwardingCase{"parenthesis_alone", true, false, "", "看(这里", "", 0, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(Pipeline, UnwatchedGroupIsNeitherForwardedNorLoggedButGetsReplies) {
   PluginScenario scenario;

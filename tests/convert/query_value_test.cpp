@@ -4,10 +4,13 @@
 
 #include <ostream>
 
+#include "support/case_name.h"
+
 namespace taoke {
 namespace {
 
 struct QueryValueCase {
+  const char* name;
   const char* value;
   const char* encoded;
 };
@@ -23,18 +26,19 @@ TEST_P(QueryValueTest, EncodesOnlyWhatChangesTheQuery) {
 INSTANTIATE_TEST_SUITE_P(
     Values, QueryValueTest,
     testing::Values(
-        QueryValueCase{"AbCdEfGhIjK", "AbCdEfGhIjK"},
+        QueryValueCase{"LettersUnchanged", "AbCdEfGhIjK", "AbCdEfGhIjK"},
         // A member pasting a token with a second pid must not reach the operator's request.
-        QueryValueCase{"AbCdEfGh&pid=mm_9_9_9", "AbCdEfGh%26pid%3Dmm_9_9_9"},
+        QueryValueCase{"SecondPidEncoded", "AbCdEfGh&pid=mm_9_9_9", "AbCdEfGh%26pid%3Dmm_9_9_9"},
         // A coupon link keeps its own query inside the content value.
-        QueryValueCase{"https://uland.taobao.com/coupon/edetail?e=x&pid=mm_1",
+        QueryValueCase{"CouponLinkQueryEncoded", "https://uland.taobao.com/coupon/edetail?e=x&pid=mm_1",
                        "https://uland.taobao.com/coupon/edetail%3Fe%3Dx%26pid%3Dmm_1"},
-        QueryValueCase{"100%", "100%25"},
-        QueryValueCase{"a#b+c d", "a%23b%2Bc%20d"},
-        QueryValueCase{"\r\n\t\x01\x7f", "%0D%0A%09%01%7F"},
-        QueryValueCase{"口令￥中文", "口令￥中文"},
-        QueryValueCase{"a/b:c;d,e@f~_-.", "a/b:c;d,e@f~_-."},
-        QueryValueCase{"", ""}));
+        QueryValueCase{"PercentEncoded", "100%", "100%25"},
+        QueryValueCase{"HashPlusSpaceEncoded", "a#b+c d", "a%23b%2Bc%20d"},
+        QueryValueCase{"ControlsEncoded", "\r\n\t\x01\x7f", "%0D%0A%09%01%7F"},
+        QueryValueCase{"ChineseUnchanged", "口令￥中文", "口令￥中文"},
+        QueryValueCase{"PunctuationUnchanged", "a/b:c;d,e@f~_-.", "a/b:c;d,e@f~_-."},
+        QueryValueCase{"Empty", "", ""}),
+    CaseName());
 
 }  // namespace
 }  // namespace taoke

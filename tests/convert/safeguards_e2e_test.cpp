@@ -15,6 +15,7 @@
 #include "plugin_host.h"
 #include "plugin_scenario.h"
 #include "standin_answers.h"
+#include "support/case_name.h"
 
 namespace taoke::test {
 namespace {
@@ -134,8 +135,7 @@ TEST_P(StrictForwarding, HoldsBackWhatDidNotConvert) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Switch, StrictForwarding, ::testing::ValuesIn(strictCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Switch, StrictForwarding, ::testing::ValuesIn(strictCases()), CaseName());
 
 // ---------------------------------------------------------------------------------------------
 // 重复消息不转发（分钟）
@@ -197,8 +197,7 @@ TEST_P(RepeatSuppression, ForwardsADealOnceWithinTheMinutes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Switch, RepeatSuppression, ::testing::ValuesIn(repeatCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Switch, RepeatSuppression, ::testing::ValuesIn(repeatCases()), CaseName());
 
 // ---------------------------------------------------------------------------------------------
 // 转链缓存（分钟）
@@ -253,8 +252,7 @@ TEST_P(ConversionCache, ReusesWhatConvertedForTheSameCredentials) {
   if (!c.changedControl) EXPECT_EQ(second, first);
 }
 
-INSTANTIATE_TEST_SUITE_P(Switch, ConversionCache, ::testing::ValuesIn(cacheCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Switch, ConversionCache, ::testing::ValuesIn(cacheCases()), CaseName());
 
 TEST(ConversionCache, NewMarksGoAroundAKeptToken) {
   PluginScenario scenario;
@@ -465,7 +463,7 @@ TEST_P(MirrorReconnect, ARestartedPeerGetsTheNextMessages) {
 
 INSTANTIATE_TEST_SUITE_P(Switch, MirrorReconnect,
                          ::testing::Values(ReconnectCase{"on", true}, ReconnectCase{"off", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // ---------------------------------------------------------------------------------------------
 // The page's section 增强 of the configuration file

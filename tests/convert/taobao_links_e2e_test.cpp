@@ -7,6 +7,7 @@
 #include "expected_urls.h"
 #include "plugin_scenario.h"
 #include "standin_answers.h"
+#include "support/case_name.h"
 
 namespace taoke::test {
 namespace {
@@ -89,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         // No coupon link and no apology: the link stays.
         LinkCase{"unknown_link_stays", "看 " + prefix + "NOTOKab", {tokenConversionUrl(prefix + "NOTOKab")},
                  "看 " + prefix + "NOTOKab"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(TaobaoLinks, FailedShortLinkRemovesTheLinkAndStillLogsSuccess) {
   const std::string link = prefix + "AbCdEfG";

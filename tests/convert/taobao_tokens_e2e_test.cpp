@@ -8,6 +8,7 @@
 #include "expected_urls.h"
 #include "plugin_scenario.h"
 #include "standin_answers.h"
+#include "support/case_name.h"
 
 namespace taoke::test {
 namespace {
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"token_with_query_bytes", "￥AB&pid=mm_9￥", {"AB%26pid%3Dmm_9"}, marked("AB&pid=mm_9")},
         TokenCase{"token_with_percent_and_space", "￥a%2b c#d?e+￥", {"a%252b%20c%23d%3Fe%2B"},
                   marked("a%2b c#d?e+")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(TaobaoTokenConversion, LogsEachStep) {
   PluginScenario scenario;

@@ -18,6 +18,7 @@
 #include "onebot_standin.h"
 #include "standin_answers.h"
 #include "standin_services.h"
+#include "support/case_name.h"
 
 namespace taoke::test {
 namespace {
@@ -184,8 +185,7 @@ TEST_P(HostLinkModes, TheLinkGoingAwayAndComingBackSendsWhatWasQueuedOnce) {
   EXPECT_THAT(rig.host().output(), testing::HasSubstr("OneBot: link lost"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, HostLinkModes, testing::ValuesIn(kLinkModes),
-                         [](const testing::TestParamInfo<LinkMode>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, HostLinkModes, testing::ValuesIn(kLinkModes), CaseName());
 
 struct JoinCase {
   const char* name;
@@ -216,7 +216,7 @@ TEST_P(HostJoinRequests, ApprovedWithTheirFlagOnlyWhenTheSwitchIsOn) {
 INSTANTIATE_TEST_SUITE_P(Switch, HostJoinRequests,
                          testing::Values(JoinCase{"on_add", true, "add"}, JoinCase{"on_invite", true, "invite"},
                                          JoinCase{"off", false, "add"}),
-                         [](const testing::TestParamInfo<JoinCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // One request to the host's settings console; the answer's body.
 std::string consoleRequest(std::uint16_t port, boost::beast::http::verb verb, const std::string& target, const std::string& body = "") {
@@ -368,7 +368,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandLineCase{"unknown_option", {"--onebot", "ws://127.0.0.1:1/", "--fast"}, false, 2},
                     CommandLineCase{"bad_interval", {"--onebot", "ws://127.0.0.1:1/", "--send-interval", "-5"}, false, 2},
                     CommandLineCase{"bad_plugin", {"--onebot", "ws://127.0.0.1:1/", "--console", "off"}, true, 1}),
-    [](const testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(HostHeartbeats, ALinkSilentForThreeIntervalsIsDeadAndMadeAgain) {
   RunDirectory run;

@@ -5,6 +5,7 @@
 
 #include "host_options.h"
 #include "onebot_link.h"
+#include "support/case_name.h"
 
 namespace taoke::host {
 namespace {
@@ -42,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OptionsCase{"wss_not_offered", {"--onebot", "wss://h:1/"}, ParseOutcome::Wrong},
                     OptionsCase{"two_plugins", {"--onebot", "ws://h:1", "a.so", "b.so"}, ParseOutcome::Wrong},
                     OptionsCase{"empty_console_token", {"--onebot", "ws://h:1", "--console-token", ""}, ParseOutcome::Wrong}),
-    [](const testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(CommandLine, AWebSocketUrlKeepsItsPath) {
   const auto endpoint = parseWebSocketUrl("ws://127.0.0.1:3001/onebot/v11?x=1");

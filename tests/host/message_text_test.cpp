@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "message_text.h"
+#include "support/case_name.h"
 #include "util/charset.h"
 
 namespace taoke::host {
@@ -41,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         InCase{"rich", "[CQ:xml,data=<m/>]", "[LQ:richmsg,type=1,template_1=<m/>]"},
         InCase{"other_passes", "[CQ:reply,id=5]ok", "[CQ:reply,id=5]ok"},
         InCase{"stray_bracket_before_code", "a [b [CQ:face,id=1]", "a [b [LQ:face,id=1]"}),
-    [](const testing::TestParamInfo<InCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(MessageIn, ArraysAreEscapedAsStringsAre) {
   const nlohmann::json segments = nlohmann::json::parse(R"([
@@ -88,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutCase{"rich", "[LQ:richmsg,type=1,template_1=<m/>]", "[CQ:xml,data=<m/>]"},
         OutCase{"unknown_code_stays", "[LQ:shake]", "[LQ:shake]"},
         OutCase{"not_a_mention", "[@abc]", "[@abc]"}),
-    [](const testing::TestParamInfo<OutCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(MessageText, EveryCharacterSurvivesTheRoundTrip) {
   const std::string text = "转链 ¥99 € 😀👍🏽 한국어 ẞ a&amp;b";

@@ -6,6 +6,7 @@
 #include "onebot_events.h"
 #include "plugin/host_api.h"
 #include "plugin/key_value_pack.h"
+#include "support/case_name.h"
 #include "util/charset.h"
 
 namespace taoke::host {
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                   EventExport::PushNotice, 4, 3001, 42, 9, "0"},
         EventCase{"upload", R"({"post_type":"notice","notice_type":"group_upload","self_id":10001,"group_id":3001,"user_id":42,"file":{"id":"/abc","name":"清单.xlsx","size":2048,"busid":102}})",
                   EventExport::PushNotice, 9, 3001, 42, 0, "清单.xlsx"}),
-    [](const testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(EventTranslation, AnUploadCarriesItsFileRecordAsThePlugInDecodesIt) {
   const auto event = pluginEventFor(json::parse(

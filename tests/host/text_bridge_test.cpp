@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "support/case_name.h"
 #include "util/charset.h"
 
 namespace taoke::host {
@@ -37,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // An escape of a character GBK holds is the operator's own text.
                       TextCase{"EscapeOfAGbkCharacterStays", "&#x4E00;&#x41;", "&#x4E00;&#x41;"},
                       TextCase{"BrokenEscapesStay", "&#x;&#x1F600&#xZZ;&#x", "&#x;&#x1F600&#xZZ;&#x"}),
-    [](const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST(TextBridge, EscapesFromThePluginAreRestoredInAnyCase) {
   EXPECT_EQ(hostTextToUtf8("&#x1f600;"), "😀");

@@ -7,6 +7,7 @@
 #include "plugin/fatal_error.h"
 #include "plugin/host_api.h"
 #include "recording_host.h"
+#include "support/case_name.h"
 
 namespace taoke {
 namespace {
@@ -43,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         ThrowCase{"outOfMemory", [] () -> int { throw std::bad_alloc(); }, "内存不足 (ERROR4)"},
         ThrowCase{"runtime", [] () -> int { throw std::runtime_error("bad"); }, "运行时错误：bad (ERROR5)"},
         ThrowCase{"unknown", [] () -> int { throw 42; }, "未知错误 (ERROR6)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(RecordingHostTest, GuardPassesTheResultThroughWhenNothingFails) {
   EXPECT_EQ(guardExport([] { return 5; }), 5);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 namespace {
 
 struct TerminateCase {
@@ -49,6 +51,6 @@ TEST_P(HostTerminateTest, HostsOwnHandlerAborts) {
 INSTANTIATE_TEST_SUITE_P(Cases, HostTerminateTest,
                          ::testing::Values(TerminateCase{"whileLoaded", "keep"},
                                            TerminateCase{"afterUnload", "unload"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "plugin/byte_writer.h"
 #include "plugin/key_value_pack.h"
 #include "plugin/record_text.h"
+#include "support/case_name.h"
 
 namespace taoke {
 namespace {
@@ -118,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RejectedCase{"negativeCount", encodeRecordText(countThen(-1).bytes()), false},
                       RejectedCase{"blockShorterThanFour", withBlock(1, {0, 1, 'a'}), true},
                       RejectedCase{"countBeyondBlocks", withBlock(2, {0, 1, 'k', 0, 1, 'v'}), true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace taoke

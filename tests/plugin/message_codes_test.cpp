@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/host_api.h"
+#include "support/case_name.h"
 
 namespace taoke {
 namespace {
@@ -35,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"escapeWithComma", HostApi::escapeCodeText("a&#91;[b],c", true), "a&amp;#91;&#91;b&#93;&#44;c"},
         CodeCase{"escapeLeavesGbkTrailBytes", HostApi::escapeCodeText("\x81[\x81]", true), "\x81[\x81]"},
         CodeCase{"unescape", HostApi::unescapeCodeText("a&amp;#91;&#91;b&#93;&#44;c"), "a&#91;[b],c"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(MessageCodes, EscapeThenUnescapeGivesTheTextBack) {
   for (const std::string text : {"a&#91;[b],c", "&amp;&&#44;", "[[]]", "中文[图]", ""}) {

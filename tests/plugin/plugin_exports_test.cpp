@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin_host.h"
+#include "support/case_name.h"
 #include "util/charset.h"
 
 namespace taoke {
@@ -190,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, JoinRequestTest,
                                            JoinCase{"typeTwo", true, true, 2, true},
                                            JoinCase{"typeThree", true, true, 3, false},
                                            JoinCase{"typeZero", true, true, 0, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(PluginExportsTest, NoticesOfEveryTypeAreReadAndShownNowhere) {
   host.menuA();

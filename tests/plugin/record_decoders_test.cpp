@@ -6,6 +6,7 @@
 #include "plugin/byte_writer.h"
 #include "plugin/host_api.h"
 #include "plugin/record_text.h"
+#include "support/case_name.h"
 
 namespace taoke {
 namespace {
@@ -342,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "2:[5001|a|card|1|2|t3|3|4|t4|5|t5|6|1|0|][5002|b|card|1|2|t3|3|4|t4|5||0|0|0|]"},
         DecoderCase{"FriendList", decodeFriendList, kFriendList, "1:[6001|友|]", 10, cut(kFriendList, 12),
                     "1:[6001||]"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(ListDecoders, CountOfZeroGivesAnEmptyArray) {
   EXPECT_EQ(decodeLoginQQList(encodeRecordText(Bytes(12, 0))).output, "0:");

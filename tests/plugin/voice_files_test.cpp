@@ -4,6 +4,7 @@
 
 #include "plugin/host_api.h"
 #include "plugin/process_runner.h"
+#include "support/case_name.h"
 #include "util/charset.h"
 #include "voice_tools.h"
 
@@ -107,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TargetCase{"folderJoinedDirectly", "C:\\v\\a.amr", "mp3", "D:\\out", "D:\\outa.amr.mp3"},
                       TargetCase{"slashPath", "/tmp/none/v/a.amr", "mp3", "/tmp/none/out/", "/tmp/none/out/a.amr.mp3"},
                       TargetCase{"bareName", "a.amr", "wav", "x/", "x/a.amr.wav"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace taoke

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "settings/ini_document.h"
+#include "support/case_name.h"
 
 namespace taoke {
 namespace {
@@ -46,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"OnlyLineEnds", "\r\n\n\r", "s", "k", std::nullopt},
         ReadCase{"ZeroByteInsideValue", std::string("[s]\r\nk=a\0b\r\n", 11), "s", "k",
                  std::string("a\0b", 3)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct WriteCase {
   const char* name;
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "[AppKey]\r\nAPPKEY=x\r\n"},
         WriteCase{"Utf8KeyKeepsTheFilesSpelling", "\xEF\xBB\xBF[s]\r\nAppKey=1\r\n", "s", "APPKEY", "2",
                   "\xEF\xBB\xBF[s]\r\nAppKey=2\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct RefusedName {
   const char* name;
@@ -122,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, IniRefusedName,
                                            RefusedName{"EqualsInKey", "s", "a=b"},
                                            RefusedName{"KeyLooksLikeAHeader", "s", "[t]"},
                                            RefusedName{"LineBreakInKey", "s", "a\nb"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace
 }  // namespace taoke

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "settings/private_profile.h"
+#include "support/case_name.h"
 #include "test_files.h"
 
 namespace taoke {
@@ -138,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkCase{"ChainOfLinks", {{"p.ini", "in/a.ini"}, {"in/a.ini", "../sub/real.ini"}},
                                "sub/real.ini", true},
                       LinkCase{"LinkToAFileNotYetMade", {{"p.ini", "sub/real.ini"}}, "sub/real.ini", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(PrivateProfile, ALoopOfLinksIsNotWritten) {
   const testing::TempDir dir;

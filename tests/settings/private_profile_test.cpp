@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
+#include <string>
 
 #include "settings/private_profile.h"
+#include "support/case_name.h"
 #include "test_files.h"
 
 namespace taoke {
@@ -52,20 +55,30 @@ TEST(PrivateProfile, DirectoryInPlaceOfTheFileReadsEmptyAndIsNotWritten) {
   EXPECT_EQ(writeProfileString(dir.path().string(), "s", "k", "v"), ProfileWriteError::fileUnreadable);
 }
 
-class PrivateProfileLineBreak : public ::testing::TestWithParam<std::string> {};
+struct LineBreakCase {
+  const char* name;
+  std::string value;
+};
+
+void PrintTo(const LineBreakCase& c, std::ostream* os) { *os << c.name; }
+
+class PrivateProfileLineBreak : public ::testing::TestWithParam<LineBreakCase> {};
 
 // A line break in a value would write further lines, here a section and a key of their own, into
 // the file: the value is written up to its first line break.
 TEST_P(PrivateProfileLineBreak, ValueIsWrittenUpToTheBreak) {
   const testing::TempDir dir;
   const fs::path path = dir.path() / "p.ini";
-  writeProfileString(path.string(), "s", "k", GetParam());
+  writeProfileString(path.string(), "s", "k", GetParam().value);
   EXPECT_EQ(testing::readFile(path), "[s]\r\nk=one\r\n");
   EXPECT_EQ(readProfileString(path.string(), "x", "y"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Breaks, PrivateProfileLineBreak,
-                         ::testing::Values("one\r\n[x]\r\ny=2", "one\n[x]\ny=2", "one\r[x]\ry=2"));
+                         ::testing::Values(LineBreakCase{"CrLf", "one\r\n[x]\r\ny=2"},
+                                           LineBreakCase{"Lf", "one\n[x]\ny=2"},
+                                           LineBreakCase{"Cr", "one\r[x]\ry=2"}),
+                         CaseName());
 
 }  // namespace
 }  // namespace taoke

@@ -10,6 +10,7 @@
 #include "settings/window_driver.h"
 #include "settings/window_toolkit.h"
 #include "settings/working_settings.h"
+#include "support/case_name.h"
 #include "test_files.h"
 #include "util/gbk_text.h"
 
@@ -60,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Pairs, AddPairWithHash,
                          ::testing::Values(HashPair{"InTheWord", "红包#返利", "优惠"},
                                            HashPair{"InTheReplacement", "红包", "优惠#"},
                                            HashPair{"AloneInBoth", "#", "#"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 struct StoringButton {
   const char* name;
@@ -88,7 +89,7 @@ TEST_P(UnwritableSave, IsReportedAndKeepsTheFile) {
 INSTANTIATE_TEST_SUITE_P(Buttons, UnwritableSave,
                          ::testing::Values(StoringButton{"Save", "按钮_保存"},
                                            StoringButton{"AddPair", "按钮_替换关键词添加"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace
 }  // namespace taoke

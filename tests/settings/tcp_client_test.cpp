@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "settings/tcp_client.h"
+#include "support/case_name.h"
 
 namespace taoke {
 namespace {
@@ -178,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     peer.receive(64 * 1024);
                                     peer.hangUp();
                                   }}),
-    [](const ::testing::TestParamInfo<MidSendCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace taoke

@@ -7,6 +7,7 @@
 #include "plugin_host.h"
 #include "test_files.h"
 #include "http/loopback_server.h"
+#include "support/case_name.h"
 
 namespace taoke {
 namespace {
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Answer{"PercentEncodedObject", "%7B%22status%22%3A1%7D", true},
                       Answer{"Empty", "", false},
                       Answer{"HtmlPage", "<html>busy</html>", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(UniversalApiCheck, NoServiceShowsNothing) {
   ::setenv("TAOKE_CONNECT_TO", "wanneng.example:10000:127.0.0.1:1", 1);

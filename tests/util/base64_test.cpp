@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 namespace taoke {
 namespace {
 
@@ -31,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // A login-account record: count 1, then one int64 account.
                       Base64Case{"hostRecord", {0, 0, 0, 1, 0, 0, 0, 0, 0x3A, 0xDE, 0x68, 0xB1},
                                  "AAAAAQAAAAA63mix"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct DecodeCase {
   const char* name;
@@ -60,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"shortPadding", "Zg=", std::nullopt},
                       DecodeCase{"onlyPadding", "====", std::nullopt},
                       DecodeCase{"paddingAfterFullGroup", "Zm9v=", std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace taoke

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "util/unescape.h"
 #include "util/url_encoding.h"
 
@@ -43,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         Utf16Case{"compatibilityIdeographKept", {0x0C, 0xFA}, "\xFE\x40"},
         Utf16Case{"missingFromGbkIsQuestionMark", {0x41, 0x00, 0xAC, 0xD5}, "A?"},  // Hangul U+D5AC
         Utf16Case{"unpairedSurrogate", {0x00, 0xD8, 0x41, 0x00}, "?A"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct GbkUtf8Case {
   const char* name;
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GbkUtf8RoundTrip,
                                            GbkUtf8Case{"chinese", "a" + kZhongWenGbk, "a" + kZhongWenUtf8},
                                            GbkUtf8Case{"yen", "￥", "\xEF\xBF\xA5"},
                                            GbkUtf8Case{"euroSign", "\x80", "\xE2\x82\xAC"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // Large texts are converted in pieces: no character is cut at a piece's end, whatever the offset,
 // and a zero byte far into the text still ends it. 中文 in UTF-8 is six bytes, so the piece ends
@@ -103,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MalformedCase{"overlong", "\xC0\xAF", "??"},
                       MalformedCase{"encodedSurrogate", "\xED\xA0\x80", "???"},
                       MalformedCase{"endsAtZero", std::string("a\0b", 3), "a"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 class MalformedGbkTest : public ::testing::TestWithParam<MalformedCase> {};
 
@@ -115,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MalformedGbkTest,
                          ::testing::Values(MalformedCase{"loneLeadAtEnd", "ab\xD6", "ab?"},
                                            MalformedCase{"leadBeforeControl", "\xD6\x0A" "x", "?\nx"},
                                            MalformedCase{"endsAtZero", std::string("a\0b", 3), "a"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 struct CharsetCase {
   const char* name;
@@ -142,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         CharsetCase{"unknownNameGivesBytesAsGbk", bytesOf(kZhongWenGbk), "no-such-charset", kZhongWenGbk},
         CharsetCase{"emptyName", bytesOf("ab"), "", "ab"},
         CharsetCase{"emptyBytes", {}, "utf-8", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct EncodeCase {
   const char* name;
@@ -170,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EncodeCase{"gbk", kZhongWenGbk, false, false, "%D6%D0%CE%C4"},
                       EncodeCase{"utf8", kZhongWenGbk, false, true, "%E4%B8%AD%E6%96%87"},
                       EncodeCase{"utf8KeepsUnreserved", "a" + kZhongWenGbk, true, true, "a%E4%B8%AD%E6%96%87"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct DecodeCase {
   const char* name;
@@ -198,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"decodedZeroEndsText", "a%00b", false, "a"},
                       DecodeCase{"invalidUtf8", "%FFa", true, "?a"},
                       DecodeCase{"jsonAnswer", "%7B%22a%22%3A1%7D", true, "{\"a\":1}"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct UnescapeCase {
   const char* name;
@@ -233,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
         // which GBK lacks, "ab" is U+6261 (GBK 92 4C); a final odd byte is a malformed unit.
         UnescapeCase{"bareLineFeed", "a\nb", "??"},
         UnescapeCase{"unpairedFinalBackslash", "ab\\", "\x92L?"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace taoke

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 namespace taoke {
 namespace {
 
@@ -44,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"loneLeadAtEnd", "ab\xD6", "\xD6", 1, false, 3},
         FindCase{"startPastEnd", "abc", "a", 9, false, -1},
         FindCase{"foldDoesNotTouchGbk", "\xC1\xC1", "\xC1\xC1", 1, true, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(FindLastText, LastOccurrenceWithinLimit) {
   EXPECT_EQ(findLastText("a=b=c", "=", 5), 4);
@@ -86,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"noSeparator", "abc", "#", {"abc"}},
         SplitCase{"twoByteSeparator", "a\r\nb\r\n\r\nc", "\r\n", {"a", "b", "", "c"}},
         SplitCase{"separatorInsideCharNotUsed", "\xD6\x23" "#x", "#", {"\xD6\x23", "x"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(TrimText, SpacesAndFullWidthSpaces) {
   EXPECT_EQ(trimText("  a b  "), "a b");
@@ -150,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TrailByteCase{"sayAndBoast", "說", "誇"},           // D5 66, D5 46
                       TrailByteCase{"longAndSluice", "長", "閘"},         // E9 4C, E9 6C
                       TrailByteCase{"upperCaseTrailWord", "閘", "長"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(MidText, ClampsToText) {
   EXPECT_EQ(midText("abcdef", 2, 3), "bcd");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "util/json_stringify.h"
 
 namespace taoke {
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"unpairedBackslashAtEnd", "{\"a\":\"b\\", false},
                       ParseCase{"tooDeep", std::string(300, '[') + std::string(300, ']'), false},
                       ParseCase{"deepButWithinBound", std::string(200, '[') + std::string(200, ']'), true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct GetTextCase {
   const char* name;
@@ -103,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         GetTextCase{"missingFromGbk", R"({"t":"\uD55C!"})", "t", "?!"},
         GetTextCase{"invalidPath", R"({"a":"b"})", "a..b", ""},
         GetTextCase{"duplicateKeyLastWins", R"({"a":"1","a":"2"})", "a", "2"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(JsonDoc, FailedParseForgetsTheEarlierValue) {
   JsonDoc doc;
@@ -201,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"gapFilledWithNull", R"({"a":[1]})", "a[3]", "true", true, R"({"a":[1,null,null,true]})"},
         MergeCase{"hugeGapRefused", R"({"a":[1]})", "a[99999]", "true", false, R"({"a":[1]})"},
         MergeCase{"emptyValueOnNewMember", R"({"p":1})", "q", "", true, R"({"p":1})"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct StringifyCase {
   const char* name;
@@ -229,9 +230,10 @@ INSTANTIATE_TEST_SUITE_P(
         StringifyCase{"slashNotEscaped", R"(["a\/b"])", R"(["a/b"])"},
         StringifyCase{"backslashEscaped", R"(["a\\b"])", R"(["a\\b"])"},
         StringifyCase{"escapedKeys", R"({"a\"b":1})", R"({"a\"b":1})"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct NumberCase {
+  const char* name;
   double number;
   const char* expected;
 };
@@ -241,11 +243,13 @@ class ScriptNumberTextTest : public ::testing::TestWithParam<NumberCase> {};
 TEST_P(ScriptNumberTextTest, Formats) { EXPECT_EQ(scriptNumberText(GetParam().number), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptNumberTextTest,
-                         ::testing::Values(NumberCase{0.1, "0.1"}, NumberCase{-2.5, "-2.5"},
-                                           NumberCase{1e20, "100000000000000000000"},
-                                           NumberCase{1.5e-7, "1.5e-7"}, NumberCase{-1.25e30, "-1.25e+30"},
-                                           NumberCase{0.1 + 0.2, "0.30000000000000004"},
-                                           NumberCase{1.0 / 0.0, "null"}));
+                         ::testing::Values(NumberCase{"Fraction", 0.1, "0.1"}, NumberCase{"Negative", -2.5, "-2.5"},
+                                           NumberCase{"LargeWithoutExponent", 1e20, "100000000000000000000"},
+                                           NumberCase{"SmallWithExponent", 1.5e-7, "1.5e-7"},
+                                           NumberCase{"LargeWithExponent", -1.25e30, "-1.25e+30"},
+                                           NumberCase{"ShortestRoundTrip", 0.1 + 0.2, "0.30000000000000004"},
+                                           NumberCase{"InfinityIsNull", 1.0 / 0.0, "null"}),
+                         CaseName());
 
 }  // namespace
 }  // namespace taoke

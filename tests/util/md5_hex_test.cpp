@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 namespace taoke {
 namespace {
 
@@ -31,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Md5Case{"asciiSameInUtf8", "abc", true, false, false, "900150983cd24fb0d6963f7d28e17f72"},
                       Md5Case{"chineseGbk", "中文", false, false, false, "bcce109775e8e1972e9f5fcda3e12895"},
                       Md5Case{"chineseUtf8", "中文", true, false, false, "a7bac2239fcdcb3a067903d8077c4a07"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(Md5HexOfBytes, SameDigestAsForText) {
   EXPECT_EQ(md5HexOfBytes(bytesOf("abc"), false, false), md5Hex("abc"));

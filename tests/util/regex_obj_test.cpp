@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace taoke {
 namespace {
 
@@ -77,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"emptyMatchesAdvance", "x*", "ab", true, {"", "", ""}},
         MatchCase{"lazyQuantifier", "<.+?>", "<a><b>", true, {"<a>", "<b>"}},
         MatchCase{"escapedUnicode", "\\u4e2d", "中文", true, {"中"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(RegexObj, WithoutGlobalOnlyTheFirstMatchIsTaken) {
   RegexObj regex;
@@ -189,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplaceCase{"dollarForms", "b", "abc", true, "$$|$`|$'|$9", "a$|a|c|$9c"},
                       ReplaceCase{"noMatch", "z", "中文", true, "#", "中文"},
                       ReplaceCase{"rejectedPattern", "(", "abc", true, "#", "abc"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Catastrophic backtracking is cut off by the bounded matching work instead of hanging.
 TEST(RegexObj, HostileSubjectFailsInsteadOfHanging) {

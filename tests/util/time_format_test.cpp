@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "support/case_name.h"
 #include "util/local_clock.h"
 
 namespace taoke {
@@ -46,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"partOutOfRange", 1, 9, false, "2024-05-06 13:07:09"},
                       FormatCase{"twelveHourClock", 1, 0, true, "2024-05-06 01:07:09"},
                       FormatCase{"twelveHourMinutes", 3, 4, true, "0107"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(FormatDateTime, MidnightAndNoonOnTheTwelveHourClock) {
   EXPECT_EQ(formatDateTime({2024, 1, 2, 0, 5, 0}, 1, 4, true), "12:05");
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OleDateTest,
                                                    {2024, 5, 6, 13, 7, 9}},
                                            OleCase{"firstDay", -657434.0, {100, 1, 1, 0, 0, 0}},
                                            OleCase{"lastDay", 2958465.0, {9999, 12, 31, 0, 0, 0}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(OleDate, RoundsToTheNearestSecond) {
   EXPECT_EQ(fromOleDate(1.0 + 0.4 / 86400), (LocalDateTime{1899, 12, 31, 0, 0, 0}));

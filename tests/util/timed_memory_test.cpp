@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 namespace taoke {
 namespace {
 
@@ -27,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(Ages, TimedMemoryAge,
                                          AgeCase{"at_the_age", 60, false}, AgeCase{"long_after", 3600, false},
                                          // The clock was set back: the entry cannot be trusted.
                                          AgeCase{"before_storing", -1, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(TimedMemory, StoringAgainRestartsTheAgeAndKeepsTheNewValue) {
   TimedMemory memory(4);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "http/loopback_server.h"
+#include "support/case_name.h"
 #include "util/gbk_text.h"
 #include "web/fetch_page.h"
 #include "web/fetch_page_inet.h"
@@ -49,8 +50,6 @@ const Engine engines[] = {
        return textOf(fetchPageInetPost(url, "{}", headers));
      }},
 };
-
-std::string engineName(const ::testing::TestParamInfo<Engine>& info) { return info.param.name; }
 
 class AnswerTargets : public ::testing::TestWithParam<Engine> {};
 
@@ -102,7 +101,7 @@ TEST_P(AnswerTargets, RedirectToAnotherHostDropsTheCallersHeaderLines) {
   EXPECT_TRUE(containsText(second, "\r\nHost: elsewhere.example\r\n", true)) << second;
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, AnswerTargets, ::testing::ValuesIn(engines), engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, AnswerTargets, ::testing::ValuesIn(engines), CaseName());
 
 // An address cut out of a web answer (JD's landing page names its redirect page so) is requested
 // only when it is http(s) and leads to no local address.

@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+#include "support/case_name.h"
+
 namespace taoke {
 namespace {
 
@@ -31,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
         CollectCase{"NeedsColonSpace", {"Set-Cookie:a=1"}, "", ""},
         CollectCase{"OtherLinesIgnored", {"HTTP/1.1 200 OK", "Set-Cookie: s=v; HttpOnly", ""}, "", "s=v"},
         CollectCase{"NoLines", {}, "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct MergeCase {
   const char* name;
@@ -63,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"SemicolonWithoutSpaceIsOneItem", "a=1;b=2", "b=3", "b=3; a=1;b=2", "a=1;b=2", "b=3"},
         MergeCase{"EmptyLastItemDropped", "", "a=1; ;", "a=1", "", "a=1; ; "},
         MergeCase{"BothEmpty", "", "", "", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(WithoutTrailingSeparator, RemovesOnlyASeparator) {
   EXPECT_EQ(withoutTrailingSeparator("a=1; "), "a=1");

@@ -9,6 +9,7 @@
 
 #include "http/loopback_server.h"
 #include "http/same_request.h"
+#include "support/case_name.h"
 #include "util/gbk_text.h"
 #include "web/text_markers.h"
 #include "web/url_parser.h"
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"PortZero", "http://myhost:0/x", "", "", 0, "/"},
                       UrlCase{"EmptyPort", "http://myhost:/x", "", "", 0, "/"},
                       UrlCase{"OtherScheme", "ftp://myhost/x", "", "", 0, "/"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 constexpr const char* inetUserAgent = "User-Agent: Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)\r\n";
 
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                        r.addDefaultHeaders = false;
                      },
                      "GET /api/Q HTTP/1.1\r\nHost: {host}\r\nuser-agent: X\r\n\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(FetchPageInet, PostFillsCallersBytesAndHeaders) {
   LoopbackServer server;
@@ -240,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
         InetAnswerCase{"NotHttpGivesNothing", [] { return Reply::raw("220 smtp.example ESMTP\r\n"); }, "a=1", "", "a=1",
                        [](const std::string& head) { EXPECT_EQ(head, ""); },
                        [](const auto& stack) { return stack.answerNotHttp; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(FetchPageInet, ConnectToSendsNamedServiceToLoopback) {
   for (LoopbackServer::Scheme scheme : {LoopbackServer::Scheme::Http, LoopbackServer::Scheme::Https}) {

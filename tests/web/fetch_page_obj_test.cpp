@@ -8,6 +8,7 @@
 
 #include "http/loopback_server.h"
 #include "http/same_request.h"
+#include "support/case_name.h"
 #include "util/gbk_text.h"
 
 namespace taoke {
@@ -89,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         ObjWireCase{"RefusedHeaderLeftOut",
                     [](FetchPageObjRequest& r) { r.extraHeaders = "Bad\x01Name: 1\r\nX-Good: 2"; r.addDefaultHeaders = false; },
                     "GET /p HTTP/1.1\r\nHost: {host}\r\nX-Good: 2\r\n\r\n", "Bad\x01Name: 1\r\nX-Good: 2"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(FetchPageObjAnswer, NoRedirectReportsTheRedirect) {
   LoopbackServer server;
@@ -164,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ObjCookieCase{"NoneReceivedWithSent", "", "a=1", "a=1"},
                       ObjCookieCase{"Folded", "Set-Cookie: a=1; Path=/\r\nSet-Cookie: b=2\r\n", std::nullopt, "a=1; b=2"},
                       ObjCookieCase{"Merged", "Set-Cookie: a=9\r\n", "a=1; c=3", "a=9; c=3"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(FetchPageObjFailure, UnreachableHostGivesEmptyEverything) {
   int port;
@@ -255,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                            }},
         ObjCompositionCase{"NoRedirect", [](FetchPageObjRequest& r) { r.noRedirect = true; },
                            [](const TransportRequest& w) { EXPECT_FALSE(w.followRedirects); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // The proxy asks for credentials first: a client may send them at once or only when asked.
 TEST(FetchPageObjAnswer, HttpsProxyCredentialsGoOnTheTunnelOnly) {

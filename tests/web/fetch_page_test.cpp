@@ -9,6 +9,7 @@
 
 #include "http/loopback_server.h"
 #include "http/same_request.h"
+#include "support/case_name.h"
 #include "util/gbk_text.h"
 #include "web/text_markers.h"
 
@@ -133,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "GET /?q=1 HTTP/1.1\r\nHost: {host}\r\n" + plainDefaults() + "\r\n"},
         WireCase{"DotSegmentsKept", "/a/../b", [](FetchPageRequest&) {},
                  "GET /a/../b HTTP/1.1\r\nHost: {host}\r\n" + plainDefaults() + "\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---- What the engine hands to the client ----------------------------------------------------
 
@@ -203,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                           EXPECT_EQ(w.port, 8443);
                           EXPECT_EQ(w.target, "/x");
                         }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---- Failures before anything is sent ------------------------------------------------------
 
@@ -254,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                       r.normaliseHeaderNames = false;
                     },
                     "710 设置协议头失败!"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct OutcomeCase {
   const char* name;
@@ -295,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OutcomeCase{"BodyBroken", TransportOutcome::BodyBroken, "200 OK", "partial"},
                       OutcomeCase{"BodyTooLarge", TransportOutcome::BodyTooLarge, "713 读取数据失败!", "partial"},
                       OutcomeCase{"Complete", TransportOutcome::Complete, "200 OK", "partial"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---- Answers ---------------------------------------------------------------------------------
 
@@ -370,7 +371,7 @@ INSTANTIATE_TEST_SUITE_P(
         CookieCase{"MergedWithSent", "Set-Cookie: b=9\r\nSet-Cookie: c=deleted\r\n", "a=1; b=2; c=3", "", "b=9; a=1",
                    "a=1; b=2; c=3"},
         CookieCase{"SentTrimmedInPlace", "", " a=1; ", "", "a=1", "a=1; "}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(FetchPageAnswer, MergingCanBeSwitchedOff) {
   LoopbackServer server;
@@ -420,7 +421,7 @@ INSTANTIATE_TEST_SUITE_P(
         CharsetCase{"Gb2312Unchanged", 0, "<meta charset=gb2312>", "中文", "中文"},
         CharsetCase{"GbkInCapitalsDecodedToTheSame", 0, "<meta charset=GBK>", "中文", "中文"},
         CharsetCase{"NoTagRawBytes", 0, "{\"k\":1}", utf8Chinese, utf8Chinese}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(FetchPageAnswer, TextEndsAtZeroByteButBytesAreWhole) {
   LoopbackServer server;
@@ -538,7 +539,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenAnswerCase{"ClosedMidBody", [] { return Reply::raw(tenBytesOfHundred).close(); }, "0123456789", "200 OK"},
         BrokenAnswerCase{"StalledMidBody", [] { return Reply::raw(tenBytesOfHundred).stall(3000); }, "0123456789",
                          "200 OK"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // No answer of the services comes near 1 MiB; 16 MiB keeps a bad one from filling the 32-bit host.
 TEST(FetchPageFailure, BodyBeyondSixteenMebibytesIsCutAndReported) {

@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+#include "support/case_name.h"
+
 namespace taoke {
 namespace {
 
@@ -32,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
         NormaliseCase{"OnlyColonlessLines", "abc\r\n\r\n", ""},
         NormaliseCase{"ChineseValue", "referer: 网址", "Referer: 网址"},
         NormaliseCase{"Empty", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct ValueCase {
   const char* name;
@@ -55,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"CaseSensitiveName", "location: http://a/", "Location", ""},
         ValueCase{"NoSpaceAfterColon", "Connection:keep-alive", "Connection", ""},
         ValueCase{"Missing", "A: 1", "B", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct LineCase {
   const char* name;
@@ -79,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"TabKept", "A:\tb", "A", "\tb"},
                     LineCase{"NoColon", "abc", "", ""},
                     LineCase{"EmptyValue", "Cookie:", "Cookie", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace taoke

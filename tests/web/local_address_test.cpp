@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace taoke {
 namespace {
 
@@ -65,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"Ipv4Compatible", "::127.0.0.1", true},
                       AddressCase{"PublicIpv6", "2001:4860:4860::8888", false},
                       AddressCase{"Ipv6SiteLocal", "fec0::1", true}),
-    [](const ::testing::TestParamInfo<AddressCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace taoke

@@ -6,6 +6,8 @@
 #include <functional>
 #include <ostream>
 
+#include "support/case_name.h"
+
 namespace taoke {
 namespace {
 
@@ -78,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         HopCase{"NotHttp", [](TransportRequest&) {}, redirectHead(302, "ftp://h/x"), false, "GET", "h", "/a/b?q=1", 80, false, false},
         HopCase{"RedirectsOff", [](TransportRequest& r) { r.followRedirects = false; }, redirectHead(302, "/next"), false, "GET",
                 "h", "/a/b?q=1", 80, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(RedirectChain, EndsAfterMaxRedirects) {
   RedirectChain chain(getOf("h", "/"));

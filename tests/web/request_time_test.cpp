@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "http/loopback_server.h"
+#include "support/case_name.h"
 #include "util/gbk_text.h"
 #include "web/fetch_page.h"
 #include "web/fetch_page_inet.h"
@@ -76,8 +77,7 @@ TEST_P(DrippingAnswer, EndsAtTheWholeRequestsTimeOut) {
   EXPECT_LT(body.size(), static_cast<std::size_t>(dripBytes));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, DrippingAnswer, ::testing::ValuesIn(timedEngines),
-                         [](const ::testing::TestParamInfo<TimedEngine>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Engines, DrippingAnswer, ::testing::ValuesIn(timedEngines), CaseName());
 
 // Two dripping requests with their own 30-second time-outs inside a deadline of 1.5 seconds: the
 // first ends at the deadline, the second is not made at all and fails as a request that could

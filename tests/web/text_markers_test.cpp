@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+#include "support/case_name.h"
+
 namespace taoke {
 namespace {
 
@@ -42,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 0x81 0x41 is one character whose second byte is 'A': no match may start there.
         BetweenCase{"NoMatchInsideDoubleByte", "\x81" "AxB", "A", "B", 1, false, ""},
         BetweenCase{"EmptyText", "", "[", "]", 1, false, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct SideCase {
   const char* name;
@@ -83,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         SideCase{"CaseSensitive", "xAy", "a", 0, false, "", ""},
         SideCase{"NoMatchInsideDoubleByte", "\x81" "A-", "A", 0, false, "", ""},
         SideCase{"Chinese", "价格：12元", "：", 0, false, "价格", "12元"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace taoke

@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "support/case_name.h"
 #include "web/connect_to.h"
 #include "web/headers.h"
 #include "web/proxy_list.h"
@@ -44,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConnectToCase{"PortsWrittenAsNumbers", "h:080:127.0.0.1:04000", {"h:80:127.0.0.1:4000"}},
         ConnectToCase{"BadEntrySkippedGoodKept", "bad,h:1:127.0.0.1:2,,", {"h:1:127.0.0.1:2"}},
         ConnectToCase{"Empty", "", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct DestinationCase {
   const char* name;
@@ -79,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         DestinationCase{"BracketedHostMatchesTheUrlsHost", "[::1]:80:127.0.0.1:81", "[::1]", 80, "127.0.0.1", 81},
         // A port is compared by its value, not by how the entry writes it.
         DestinationCase{"LeadingZerosMatch", "h:0443:127.0.0.1:4000", "h", 443, "127.0.0.1", 4000}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(HostHeaderLine, NamesThePortUnlessItIsTheSchemes) {
   EXPECT_EQ(hostHeaderLine("api.zhetaoke.com", 10001, true), "Host: api.zhetaoke.com:10001");
@@ -115,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ProxyCase{"List", "http=a:1;https=b:2", "https", "b:2"},
                       ProxyCase{"SchemeCaseIgnored", "HTTP=a:1", "http", "a:1"},
                       ProxyCase{"Empty", "", "http", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(ProxyTextFor, FollowsTheUrlsScheme) {
   EXPECT_EQ(proxyTextFor("127.0.0.1:8888", true), "127.0.0.1:8888");
@@ -166,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"SpaceInHost", "http://a b/", false},
                       SplitCase{"OtherScheme", "file:///etc/passwd", false},
                       SplitCase{"NoScheme", "h/x", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // One rule for the port in a URL of every engine and in a TAOKE_CONNECT_TO entry: digits only,
 // leading zeros allowed, a value from 1 to 65535; anything else is refused, never wrapped or taken
@@ -214,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PortCase{"Empty", "", std::nullopt}, PortCase{"Letter", "8o", std::nullopt},
                       PortCase{"Sign", "+80", std::nullopt}, PortCase{"Negative", "-1", std::nullopt},
                       PortCase{"Space", " 80", std::nullopt}, PortCase{"FullWidthDigits", "８０", std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct TargetCase {
   const char* name;
@@ -237,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TargetCase{"Chinese", "/中", "/%E4%B8%AD"},
                       TargetCase{"FullWidthYuan", "/￥", "/%EF%BF%A5"},
                       TargetCase{"PunctuationKept", "/{}|\\^`\"<>", "/{}|\\^`\"<>"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct HeaderLineCase {
   const char* name;
@@ -265,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HeaderLineCase{"EmptyName", ": x", false},
                       HeaderLineCase{"SpaceInName", "Bad Name: x", false},
                       HeaderLineCase{"ChineseName", "名字: x", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace taoke
