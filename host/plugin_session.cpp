@@ -4,12 +4,11 @@
 
 #include "host_log.h"
 #include "message_text.h"
+#include "settings/settings_controls.h"
 
 namespace taoke::host {
 
 namespace {
-
-constexpr const char* kLoadButton = "按钮_载入";
 
 template <class Function>
 bool bindExport(const devhost::PluginLibrary& library, const char* name, Function& function, std::string& missing) {
@@ -65,7 +64,7 @@ void PluginSession::start(std::int32_t authCode) {
   startup_();
   enable_();
   menuA_();
-  ui_.click(utf8ToHostText(kLoadButton).c_str());
+  ui_.click(std::string(controls::kLoadButton).c_str());
   started_ = true;
 }
 

@@ -21,6 +21,7 @@
 #include "plugin_log_watch.h"
 #include "plugin_session.h"
 #include "plugin_thread.h"
+#include "settings/settings_controls.h"
 #include "state_file.h"
 #include "window_memory.h"
 
@@ -128,7 +129,7 @@ struct RobotHost::Parts : public ConsoleBackend {
 
   void copyPluginLog() {
     lastLogPoll = std::chrono::steady_clock::now();
-    static const std::string logBox = utf8ToHostText("编辑框_日志");
+    const std::string logBox(controls::kLogEdit);
     const char* box = session.ui().getText(logBox.c_str());
     for (const std::string& line : logWatch.newLines(box ? box : "")) logLine("plug-in: " + hostTextToUtf8(line));
   }

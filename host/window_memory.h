@@ -1,7 +1,7 @@
 // What the host keeps of the settings window between runs, read from and restored into the
-// plug-in's window through its ui exports (on the plug-in's thread): the check boxes (the
-// configuration file keeps none), the edit boxes the configuration file does not keep, whether the
-// mirror peer was connected and whether the schedule was started.
+// plug-in's window through its ui exports (on the plug-in's thread): the check boxes and edit boxes
+// that the control table marks as the host's (the configuration file keeps none of them), whether
+// the mirror peer was connected and whether the schedule was started.
 #pragma once
 
 #include <string_view>

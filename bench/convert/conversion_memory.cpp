@@ -35,7 +35,7 @@ int main() {
                           .sendRepeated('x', answerBytes));
   taoke::testing::ScopedConnectTo connectTo(service.connectToEntry("api.zhetaoke.com", 10001));
   taoke::openSettingsWindow();
-  taoke::writeText("编辑框_appKey", "k");
+  taoke::writeText(taoke::controls::kAppKeyEdit, "k");
   std::string message = "买￥AbCdEfGhIjK￥";
   taoke::ConversionOutcomes outcomes;
   const double before = peakMiB();

@@ -20,8 +20,8 @@ std::string answerMember(const std::string& answer, std::string_view name) {
 }  // namespace
 
 void couponTokenReply(const std::string& message, const ReplyChannel& channel) {
-  if (!readCheck("选择框_私聊领券")) return;
-  const std::optional<std::string> words = keywordQuery(message, readText("编辑框_私聊领券"));
+  if (!readCheck(controls::kPrivateCouponCheck)) return;
+  const std::optional<std::string> words = keywordQuery(message, readText(controls::kPrivateCouponEdit));
   if (!words) return;
   if (channel.privateChat) appendLog("发现私聊搜券消息\r\n");
   const std::string shareToken = textBetween(*words, "这行话", "转移至");

@@ -28,7 +28,7 @@ constexpr int messageConversionBudgetMs = 120000;
 
 bool isWatchedGroup(std::int64_t group) {
   const std::string number = std::to_string(group);
-  for (const std::string& item : readList("列表框_监控群")) {
+  for (const std::string& item : readList(controls::kWatchedGroupsList)) {
     if (item == number) return true;
   }
   return false;
@@ -61,7 +61,7 @@ void forwardToGroups(std::int64_t robot, const std::string& message,
                      const std::vector<std::string>& forwardGroups) {
   for (const std::string& entry : forwardGroups) {
     hostApi().sendGroupMsg(robot, forwardGroupNumber(entry),
-                           message + "\r\n" + readText("编辑框_小尾巴"));
+                           message + "\r\n" + readText(controls::kTailEdit));
     appendLog("发送成功" + entry + "\r\n");
   }
 }
@@ -99,7 +99,7 @@ void convertAndForward(std::int64_t robot, std::string& message) {
   const bool hadText = !message.empty();
   const RequestDeadline conversionBudget(messageConversionBudgetMs);
   ConversionOutcomes outcomes;
-  const bool blocked = readCheck("选择框_开始转链") && runConversionStage(message, pairs, outcomes);
+  const bool blocked = readCheck(controls::kConvertCheck) && runConversionStage(message, pairs, outcomes);
   followOutcomes(robot, outcomes);
   if (blocked) countMessage(MessageFate::Blocked);
   if (strictForwardingOn()) {
@@ -110,7 +110,7 @@ void convertAndForward(std::int64_t robot, std::string& message) {
     }
   }
   bool forwarded = false;
-  if (readCheck("选择框_转发全部消息")) {
+  if (readCheck(controls::kForwardAllCheck)) {
     forwardToGroups(robot, message, forwardGroups);
     forwarded = true;
   }

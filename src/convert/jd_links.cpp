@@ -38,7 +38,7 @@ std::string purchaseLink(const std::string& shortLink) {
   const std::string landingPage = textOf(fetchPageObj(shortLink));
   const std::string redirectUrl = textBetween(landingPage, "var hrl='", "'");
   const std::string productId = jdProductId(headerValue(redirectHeaders(redirectUrl), "Location"));
-  const std::string cookies = readText("编辑框_京东");
+  const std::string cookies = readText(controls::kJdCookiesEdit);
   const std::string answer = urlDecode(conversionAnswer(jdConversionUrl(productId), cookies), true);
   appendLog("正在转链中\r\n");
   return textBetween(answer, "n抢购链接：", "\\n");
@@ -65,7 +65,7 @@ void convertJdLinks(std::string& message, ConversionOutcomes& outcomes) {
   for (const std::string& link : links) {
     const bool standing = containsText(message, link);
     appendLog("获取京东链接成功" + link + "\r\n");
-    const std::string cookies = readText("编辑框_京东");
+    const std::string cookies = readText(controls::kJdCookiesEdit);
     if (const std::optional<std::string> kept = cachedConversion("jd", cookies, link)) {
       lastPurchaseLink = *kept;
     } else {

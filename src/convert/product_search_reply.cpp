@@ -22,8 +22,8 @@ void parseProductAnswer(JsonDoc& doc, const std::string& answer) {
 }  // namespace
 
 void productSearchReply(const std::string& message, const ReplyChannel& channel) {
-  if (!readCheck("选择框_搜单商品")) return;
-  const std::optional<std::string> words = keywordQuery(message, readText("编辑框_搜单商品"));
+  if (!readCheck(controls::kProductSearchCheck)) return;
+  const std::optional<std::string> words = keywordQuery(message, readText(controls::kProductSearchEdit));
   if (!words) return;
 
   const std::string found =

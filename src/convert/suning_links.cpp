@@ -67,9 +67,9 @@ namespace {
 // The promotion link the open platform makes for one short link; "" when its answer holds none.
 std::string requestedSuningLink(const std::string& url, const std::string& requestTime,
                                 const std::string& link) {
-  const std::string body = buildSuningBody(link, readText("编辑框_苏宁推广位"));
-  const std::string appKey = readText("编辑框_苏宁key");
-  const std::string signature = signSuningRequest(readText("编辑框_苏宁secret"), suningMethod,
+  const std::string body = buildSuningBody(link, readText(controls::kSuningPositionEdit));
+  const std::string appKey = readText(controls::kSuningKeyEdit);
+  const std::string signature = signSuningRequest(readText(controls::kSuningSecretEdit), suningMethod,
                                                   requestTime, appKey, suningVersion, body);
   const std::string headers =
       buildSuningHeaders(suningMethod, requestTime, suningFormat, signature, appKey, suningVersion);
@@ -91,7 +91,7 @@ void convertSuningLinks(std::string& message, ConversionOutcomes& outcomes) {
   for (const std::string& link : links) {
     const bool standing = containsText(message, link);
     const std::string credentials = joinText(
-        {readText("编辑框_苏宁key"), readText("编辑框_苏宁secret"), readText("编辑框_苏宁推广位")}, "\x1f");
+        {readText(controls::kSuningKeyEdit), readText(controls::kSuningSecretEdit), readText(controls::kSuningPositionEdit)}, "\x1f");
     std::string newLink;
     if (const std::optional<std::string> kept = cachedConversion("suning", credentials, link)) {
       newLink = *kept;

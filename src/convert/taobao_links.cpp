@@ -19,7 +19,7 @@ void convertTaobaoLinks(std::string& message, ConversionOutcomes& outcomes) {
     const bool standing = containsText(message, link);
     appendLog("淘宝原链接\r\n" + link + "\r\n");
     const std::string credentials =
-        joinText({readText("编辑框_appKey"), readText("编辑框_SID"), readText("编辑框_PID")}, "\x1f");
+        joinText({readText(controls::kAppKeyEdit), readText(controls::kSidEdit), readText(controls::kPidEdit)}, "\x1f");
     bool converted = false;
     if (const std::optional<std::string> kept = cachedConversion("taobao-link", credentials, link)) {
       appendLog("淘宝转链成功\r\n" + *kept + "\r\n");

@@ -51,14 +51,14 @@ std::string universalToken(const std::string& token) {
   JsonDoc doc;
   doc.parse(answer);
   const std::string newToken = doc.getText("tkl");
-  writeText("编辑框_万能金币余额", "  " + doc.getText("jb"));
+  writeText(controls::kUniversalCoinsEdit, "  " + doc.getText("jb"));
   return textBetween(newToken, "￥", "￥");
 }
 
 // Both services' credentials: a token converted under other ones is not the operator's now.
 std::string tokenCredentials() {
-  return joinText({readText("编辑框_appKey"), readText("编辑框_SID"), readText("编辑框_PID"),
-                   readText("编辑框_万能appkey"), readText("编辑框_万能sid"), readText("编辑框_万能pid")},
+  return joinText({readText(controls::kAppKeyEdit), readText(controls::kSidEdit), readText(controls::kPidEdit),
+                   readText(controls::kUniversalAppKeyEdit), readText(controls::kUniversalSidEdit), readText(controls::kUniversalPidEdit)},
                   "\x1f");
 }
 

@@ -5,7 +5,7 @@
 namespace taoke {
 
 std::string markedToken(std::string_view token) {
-  return readText("编辑框_前符号") + std::string(token) + readText("编辑框_后符号");
+  return readText(controls::kTokenPrefixEdit) + std::string(token) + readText(controls::kTokenSuffixEdit);
 }
 
 }  // namespace taoke

@@ -111,7 +111,7 @@ TAOKE_EXPORT int32_t TAOKE_CALL _eventRequest_AddGroup(int64_t robot, int32_t re
     std::string text1Copy = copyText(text1);
     std::string text2Copy = copyText(text2);
     std::string requestCopy = copyText(request);
-    const bool acceptAutomatically = taoke::windowCreated() && taoke::readCheck("选择框_自动同意入群");
+    const bool acceptAutomatically = taoke::windowCreated() && taoke::readCheck(taoke::controls::kApproveJoinsCheck);
     return taoke::groupJoinRequestHandler(acceptAutomatically, robot, requestType, word4, word5, number1, number2,
                                           text1Copy, text2Copy, requestCopy);
   });

@@ -63,15 +63,15 @@ void showRunCounters() {
   if (!windowExists()) return;
   const auto& messages = counters().messages;
   const auto fate = [&messages](MessageFate f) { return number(messages[static_cast<std::size_t>(f)]); };
-  setControlText("标签_消息统计", "监控 " + fate(MessageFate::Watched) + "  转发 " +
+  setControlText(controls::kMessageCountsLabel, "监控 " + fate(MessageFate::Watched) + "  转发 " +
                                       fate(MessageFate::Forwarded) + "  屏蔽 " +
                                       fate(MessageFate::Blocked) + "  未转完 " +
                                       fate(MessageFate::HeldBack) + "  重复 " +
                                       fate(MessageFate::Repeat));
-  setControlText("标签_转链统计", "转链成功/失败  " + platformPair(ConversionPlatform::Taobao) + "  " +
+  setControlText(controls::kConversionCountsLabel, "转链成功/失败  " + platformPair(ConversionPlatform::Taobao) + "  " +
                                       platformPair(ConversionPlatform::Jd) + "  " +
                                       platformPair(ConversionPlatform::Suning));
-  setControlText("标签_缓存统计", "缓存命中 " + number(counters().cacheHits));
+  setControlText(controls::kCacheCountsLabel, "缓存命中 " + number(counters().cacheHits));
 }
 
 }  // namespace taoke

@@ -22,15 +22,15 @@ namespace {
 constexpr int kPollMilliseconds = 100;
 
 struct ScheduledMessage {
-  std::string_view timeBox;
-  std::string_view messageBox;
+  const ControlName& timeBox;
+  const ControlName& messageBox;
   std::string_view logText;
 };
 
 constexpr std::array<ScheduledMessage, 3> kMessages{{
-    {"编辑框_定时时间1", "编辑框_定时1", "定时1发送成功\r\n"},
-    {"编辑框_定时时间2", "编辑框_定时2", "定时2发送成功\r\n"},
-    {"编辑框_定时时间3", "编辑框_定时3", "定时3发送成功\r\n"},
+    {controls::kScheduleTime1Edit, controls::kScheduleText1Edit, "定时1发送成功\r\n"},
+    {controls::kScheduleTime2Edit, controls::kScheduleText2Edit, "定时2发送成功\r\n"},
+    {controls::kScheduleTime3Edit, controls::kScheduleText3Edit, "定时3发送成功\r\n"},
 }};
 
 // A real minute of the calendar, so that a message goes out once in its minute, and again on the
@@ -69,7 +69,7 @@ void runPass(Schedule& schedule) {
 }  // namespace
 
 void startSchedule() {
-  setControlText("按钮1", "已开启");
+  setControlText(controls::kScheduleButton, "已开启");
   auto schedule = std::make_shared<Schedule>();
   schedule->forwardGroups = splitConfigList(readConfigValue("转发群", "转发群号"));
   for (std::size_t n = 0; n < kMessages.size(); ++n)

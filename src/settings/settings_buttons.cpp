@@ -19,8 +19,6 @@ namespace taoke {
 
 namespace {
 
-constexpr std::string_view kWatchedGroups = "列表框_监控群";
-constexpr std::string_view kPairs = "超级列表框_替换关键词";
 constexpr int kClockMilliseconds = 1000;
 
 // The clock that the load button starts in 声明; one per window.
@@ -28,7 +26,7 @@ TimerId clockTimer = 0;
 
 // 按钮_载入群聊: number and name of every group of the robot on alternating lines.
 void loadAllGroups() {
-  setControlText("编辑框_所有群", "");
+  setControlText(controls::kAllGroupsEdit, "");
   std::vector<GroupEntry> groups;
   hostApi().getGroupList(robotQQ(), groups);
   std::string text;
@@ -36,46 +34,46 @@ void loadAllGroups() {
     if (i > 0) text += "\r\n";
     text += std::to_string(groups[i].group) + "\r\n" + groups[i].name;
   }
-  setControlText("编辑框_所有群", controlText("编辑框_所有群") + text);
+  setControlText(controls::kAllGroupsEdit, controlText(controls::kAllGroupsEdit) + text);
 }
 
 // 按钮_加入群: the newest watched group goes on top.
 void addWatchedGroup() {
-  insertListItem(kWatchedGroups, 0, controlText("编辑框_加入监控群"));
-  setControlText("编辑框_加入监控群", "");
+  insertListItem(controls::kWatchedGroupsList, 0, controlText(controls::kNewWatchedGroupEdit));
+  setControlText(controls::kNewWatchedGroupEdit, "");
 }
 
 void deleteWatchedGroup() {
-  if (const int selected = selectedIndex(kWatchedGroups); selected >= 0)
-    removeListItem(kWatchedGroups, static_cast<std::size_t>(selected));
+  if (const int selected = selectedIndex(controls::kWatchedGroupsList); selected >= 0)
+    removeListItem(controls::kWatchedGroupsList, static_cast<std::size_t>(selected));
 }
 
 // "#" ends an entry of the stored lists: a word holding one would load as two entries and shift
 // every later pair, so it is refused and the boxes keep it for the operator to change.
 void addReplacementPair() {
-  const std::string word = controlText("编辑框_被替换");
-  const std::string replacement = controlText("编辑框_替换为");
+  const std::string word = controlText(controls::kReplacedWordEdit);
+  const std::string replacement = controlText(controls::kReplacementEdit);
   if (containsText(word, "#") || containsText(replacement, "#")) {
     showMessageBox("Tarnel转链", "替换关键词不能包含#号，未添加");
     return;
   }
-  appendTableRow(kPairs, word, replacement);
+  appendTableRow(controls::kReplacementsTable, word, replacement);
   saveReplacementPairs();
-  setControlText("编辑框_被替换", "");
-  setControlText("编辑框_替换为", "");
+  setControlText(controls::kReplacedWordEdit, "");
+  setControlText(controls::kReplacementEdit, "");
 }
 
 // The file keeps a deleted pair until the next add rewrites both halves.
 void deleteReplacementPair() {
-  if (const int selected = selectedIndex(kPairs); selected >= 0)
-    removeTableRow(kPairs, static_cast<std::size_t>(selected));
+  if (const int selected = selectedIndex(controls::kReplacementsTable); selected >= 0)
+    removeTableRow(controls::kReplacementsTable, static_cast<std::size_t>(selected));
 }
 
 void connectMirrorPeer() {
   showMessageBox("Tarnel转链", connectMirrorClient() ? "连接成功" : "连接失败");
 }
 
-void showClock() { setControlText("声明", dateTimeText(currentLocalDateTime())); }
+void showClock() { setControlText(controls::kStatementLabel, dateTimeText(currentLocalDateTime())); }
 
 // 按钮_载入: fills the controls from the file, then 声明 shows the clock, every second.
 void loadAndStartClock() {
@@ -86,21 +84,21 @@ void loadAndStartClock() {
 }
 
 struct ButtonHandler {
-  std::string_view button;
+  const ControlName& button;
   void (*handler)();
 };
 
 constexpr std::array kHandlers = std::to_array<ButtonHandler>({
-    {"按钮_载入群聊", loadAllGroups},
-    {"按钮_加入群", addWatchedGroup},
-    {"按钮_删除群", deleteWatchedGroup},
-    {"按钮_替换关键词添加", addReplacementPair},
-    {"按钮_替换关键词删除", deleteReplacementPair},
-    {"按钮_连接可爱猫", connectMirrorPeer},
-    {"按钮_载入", loadAndStartClock},
-    {"按钮_保存", saveSettings},
-    {"按钮1", startSchedule},
-    {"按钮_登录万能", checkUniversalApi},
+    {controls::kLoadAllGroupsButton, loadAllGroups},
+    {controls::kAddWatchedGroupButton, addWatchedGroup},
+    {controls::kDeleteWatchedGroupButton, deleteWatchedGroup},
+    {controls::kAddReplacementButton, addReplacementPair},
+    {controls::kDeleteReplacementButton, deleteReplacementPair},
+    {controls::kConnectMirrorButton, connectMirrorPeer},
+    {controls::kLoadButton, loadAndStartClock},
+    {controls::kSaveButton, saveSettings},
+    {controls::kScheduleButton, startSchedule},
+    {controls::kUniversalLoginButton, checkUniversalApi},
 });
 
 const ButtonHandler* handlerOf(std::string_view button) {
@@ -113,7 +111,7 @@ const ButtonHandler* handlerOf(std::string_view button) {
 
 bool hasButtonHandler(std::string_view button) { return handlerOf(button) != nullptr; }
 
-bool clickButton(std::string_view button) {
+bool clickButton(ControlName button) {
   const ButtonHandler* entry = handlerOf(button);
   if (!entry || !windowExists()) return false;
   entry->handler();

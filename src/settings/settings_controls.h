@@ -1,5 +1,7 @@
-// Every control of the settings window, described once: the headless window holds its state from
-// this table and the drawn window lays its controls out from it.
+// Every control of the settings window, described once (settings_controls.def): the headless
+// window holds its state from this table, the drawn window lays its controls out from it, and
+// every part of the plug-in names a control through its constant here, so a misspelt name does
+// not compile.
 #pragma once
 
 #include <span>
@@ -11,6 +13,22 @@ enum class ControlKind { Panel, TabArea, TabPage, Label, Edit, Check, List, Tabl
 
 // The captions of the list view's two columns: the replaced word and its replacement.
 inline constexpr std::string_view kTableColumnCaptions[2] = {"被替换", "替换为"};
+
+// The name of a control of the table. The constants below are the only ones made from a text;
+// a name from outside (a ui export's argument) becomes one through the table's entry it names.
+class ControlName {
+ public:
+  constexpr ControlName() = default;
+  constexpr explicit ControlName(std::string_view name) : name_(name) {}
+  constexpr operator std::string_view() const { return name_; }
+  constexpr bool empty() const { return name_.empty(); }
+
+ private:
+  std::string_view name_;
+};
+
+// Whether the robot host remembers a control's text or check between runs.
+enum class HostMemory { NotKept, HostKeeps };
 
 struct ControlPlace {
   int x = 0;
@@ -31,6 +49,7 @@ struct ControlDesc {
   std::string_view container;
   // Place and size in the window's client area; none for a tab page, which is its tab area's.
   ControlPlace place{};
+  HostMemory memory = HostMemory::NotKept;
 };
 
 struct WindowDesc {
@@ -38,6 +57,16 @@ struct WindowDesc {
   // The whole window, frame and title bar included, on the screen.
   ControlPlace place;
 };
+
+// One constant per named control. Their texts are the plug-in's GBK bytes in every part of the
+// build, also where a file's own literals are UTF-8 (the robot host).
+namespace controls {
+#define TAOKE_CONTROL(constant, ...) extern const ControlName constant;
+#define TAOKE_LABEL(...)
+#include "settings/settings_controls.def"
+#undef TAOKE_CONTROL
+#undef TAOKE_LABEL
+}  // namespace controls
 
 const WindowDesc& settingsWindowDesc();
 std::span<const ControlDesc> settingsControls();

@@ -21,7 +21,7 @@ std::uint64_t openings = 0;
 
 void openSettingsWindow() {
   if (!windowExists()) ++openings;
-  createWindow([](std::string_view button) { clickButton(button); });
+  createWindow([](ControlName button) { clickButton(button); });
   showRunCounters();
 }
 

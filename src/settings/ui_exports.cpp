@@ -6,6 +6,7 @@
 // stays valid until the next ui call on the same thread. uiDescribe's text is UTF-8 JSON; every
 // other text is GBK.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,9 +33,11 @@ thread_local std::string lastText;
 
 std::string_view nameOf(const char* control) { return control ? std::string_view(control) : std::string_view(); }
 
-bool isOpenControlOfKind(std::string_view name, ControlKind kind) {
-  const ControlDesc* control = findControl(name);
-  return windowExists() && control && control->kind == kind;
+// The named control of the open window when it is of that kind; nothing otherwise.
+std::optional<ControlName> openControlOfKind(const char* name, ControlKind kind) {
+  const ControlDesc* control = findControl(nameOf(name));
+  if (!windowExists() || !control || control->kind != kind) return std::nullopt;
+  return ControlName(control->name);
 }
 
 const char* handOut(std::string text) {
@@ -42,9 +45,10 @@ const char* handOut(std::string text) {
   return lastText.c_str();
 }
 
-std::string shownText(std::string_view name) {
-  const ControlDesc* control = findControl(name);
+std::string shownText(const char* requested) {
+  const ControlDesc* control = findControl(nameOf(requested));
   if (!windowExists() || !control) return {};
+  const ControlName name(control->name);
   switch (control->kind) {
     case ControlKind::Edit:
     case ControlKind::Label:
@@ -76,39 +80,41 @@ TAOKE_EXPORT std::int32_t TAOKE_CALL uiIsOpen() {
 
 TAOKE_EXPORT std::int32_t TAOKE_CALL uiSetText(const char* control, const char* text) {
   return guardExportInTurn([&] {
-    const std::string_view name = taoke::nameOf(control);
-    if (!taoke::isOpenControlOfKind(name, taoke::ControlKind::Edit)) return taoke::kNotDone;
-    taoke::setControlText(name, text ? text : "");
+    const auto edit = taoke::openControlOfKind(control, taoke::ControlKind::Edit);
+    if (!edit) return taoke::kNotDone;
+    taoke::setControlText(*edit, text ? text : "");
     return taoke::kDone;
   }, taoke::kNotDone);
 }
 
 TAOKE_EXPORT const char* TAOKE_CALL uiGetText(const char* control) {
-  return guardExportInTurn([&] { return taoke::handOut(taoke::shownText(taoke::nameOf(control))); },
+  return guardExportInTurn([&] { return taoke::handOut(taoke::shownText(control)); },
                      static_cast<const char*>(""));
 }
 
 TAOKE_EXPORT std::int32_t TAOKE_CALL uiSetCheck(const char* control, std::int32_t on) {
   return guardExportInTurn([&] {
-    const std::string_view name = taoke::nameOf(control);
-    if (!taoke::isOpenControlOfKind(name, taoke::ControlKind::Check)) return taoke::kNotDone;
-    taoke::setControlChecked(name, on != 0);
+    const auto check = taoke::openControlOfKind(control, taoke::ControlKind::Check);
+    if (!check) return taoke::kNotDone;
+    taoke::setControlChecked(*check, on != 0);
     return taoke::kDone;
   }, taoke::kNotDone);
 }
 
 TAOKE_EXPORT std::int32_t TAOKE_CALL uiSelect(const char* control, std::int32_t index) {
   return guardExportInTurn([&] {
-    return taoke::selectIndex(taoke::nameOf(control), index) ? taoke::kDone : taoke::kNotDone;
+    const taoke::ControlDesc* list = taoke::findControl(taoke::nameOf(control));
+    if (!list) return taoke::kNotDone;
+    return taoke::selectIndex(taoke::ControlName(list->name), index) ? taoke::kDone : taoke::kNotDone;
   }, taoke::kNotDone);
 }
 
 TAOKE_EXPORT std::int32_t TAOKE_CALL uiClick(const char* button) {
   return guardExportInTurn([&] {
-    const std::string_view name = taoke::nameOf(button);
-    if (!taoke::isOpenControlOfKind(name, taoke::ControlKind::Button)) return taoke::kNotDone;
+    const auto pressed = taoke::openControlOfKind(button, taoke::ControlKind::Button);
+    if (!pressed) return taoke::kNotDone;
     const taoke::DrivenByCaller driven;
-    taoke::pressButton(name);
+    taoke::pressButton(*pressed);
     return taoke::kDone;
   }, taoke::kNotDone);
 }

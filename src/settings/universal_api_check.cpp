@@ -18,8 +18,8 @@ constexpr int kPostWithoutBody = 1;
 // The operator's credentials go in as typed, without encoding.
 std::string checkUrl() {
   return "http://" + std::string(universalApiHost) +
-         ":10000/api/zhushou_tkl_wan_taokouling.ashx?appkey=" + readText("编辑框_万能appkey") +
-         "&sid=" + readText("编辑框_万能sid") + "&pid=" + readText("编辑框_万能pid") +
+         ":10000/api/zhushou_tkl_wan_taokouling.ashx?appkey=" + readText(controls::kUniversalAppKeyEdit) +
+         "&sid=" + readText(controls::kUniversalSidEdit) + "&pid=" + readText(controls::kUniversalPidEdit) +
          "&relationId=&taokouling=&title=&pict_url=&member_sid=";
 }
 

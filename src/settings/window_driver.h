@@ -5,15 +5,17 @@
 #include <string>
 #include <string_view>
 
+#include "settings/settings_controls.h"
+
 namespace taoke {
 
 // Selects an item of a list box or a row of a list view; -1 clears. False without a window, for a
 // name that is neither, or for an index past the end.
-bool selectIndex(std::string_view name, int index);
+bool selectIndex(ControlName name, int index);
 
 // Presses a button as the operator does: its click handler has run when this returns. Nothing
 // without a window or for a name that is no button.
-void pressButton(std::string_view name);
+void pressButton(ControlName name);
 
 // The message boxes shown since the last call, each title "\t" text "\r\n", then forgotten.
 std::string takeMessageBoxes();

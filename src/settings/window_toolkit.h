@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "settings/settings_controls.h"
+
 namespace taoke {
 
 using TableRow = std::pair<std::string, std::string>;
@@ -21,37 +23,37 @@ using TableRow = std::pair<std::string, std::string>;
 bool windowExists();
 // What the window does when the operator clicks one of its buttons, by the button's name: the
 // settings logic that owns the buttons decides.
-using ButtonClickHandler = std::function<void(std::string_view button)>;
+using ButtonClickHandler = std::function<void(ControlName button)>;
 // Creates the window with every control at its initial contents; nothing when it exists.
 void createWindow(ButtonClickHandler onButtonClick);
 // Destroys the window with its timers.
 void destroyWindow();
 
 // Edit box text, label text or button caption.
-std::string controlText(std::string_view name);
-void setControlText(std::string_view name, std::string_view text);
+std::string controlText(ControlName name);
+void setControlText(ControlName name, std::string_view text);
 // Appends the text at the end of an edit box and brings the end into view. When the box then holds
 // more than `limitBytes` bytes, its oldest lines go, whole, until it fits (oldestLinesCovering).
-void appendControlText(std::string_view name, std::string_view text, std::size_t limitBytes);
+void appendControlText(ControlName name, std::string_view text, std::size_t limitBytes);
 
-bool controlChecked(std::string_view name);
-void setControlChecked(std::string_view name, bool on);
+bool controlChecked(ControlName name);
+void setControlChecked(ControlName name, bool on);
 
 // List box items.
-std::vector<std::string> listItems(std::string_view name);
+std::vector<std::string> listItems(ControlName name);
 // Inserts before item `index`; an index past the end appends.
-void insertListItem(std::string_view name, std::size_t index, std::string_view text);
-void removeListItem(std::string_view name, std::size_t index);
-void clearList(std::string_view name);
+void insertListItem(ControlName name, std::size_t index, std::string_view text);
+void removeListItem(ControlName name, std::size_t index);
+void clearList(ControlName name);
 
 // List view rows, two columns.
-std::vector<TableRow> tableRows(std::string_view name);
-void appendTableRow(std::string_view name, std::string_view column0, std::string_view column1);
-void removeTableRow(std::string_view name, std::size_t index);
-void clearTable(std::string_view name);
+std::vector<TableRow> tableRows(ControlName name);
+void appendTableRow(ControlName name, std::string_view column0, std::string_view column1);
+void removeTableRow(ControlName name, std::size_t index);
+void clearTable(ControlName name);
 
 // The selected item of a list box or row of a list view, -1 for none.
-int selectedIndex(std::string_view name);
+int selectedIndex(ControlName name);
 
 // A message box with a single OK button; returns when it has been closed.
 void showMessageBox(std::string_view title, std::string_view text);

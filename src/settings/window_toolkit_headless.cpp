@@ -152,16 +152,16 @@ void createWindow(ButtonClickHandler onButtonClick) {
 
 void destroyWindow() { window.reset(); }
 
-std::string controlText(std::string_view name) {
+std::string controlText(ControlName name) {
   const ControlState* state = textControl(name);
   return state ? state->text : std::string();
 }
 
-void setControlText(std::string_view name, std::string_view text) {
+void setControlText(ControlName name, std::string_view text) {
   if (ControlState* state = textControl(name)) state->text = text;
 }
 
-void appendControlText(std::string_view name, std::string_view text, std::size_t limitBytes) {
+void appendControlText(ControlName name, std::string_view text, std::size_t limitBytes) {
   ControlState* state = control(name, ControlKind::Edit);
   if (!state) return;
   state->text += text;
@@ -169,21 +169,21 @@ void appendControlText(std::string_view name, std::string_view text, std::size_t
     state->text.erase(0, oldestLinesCovering(state->text, state->text.size() - limitBytes));
 }
 
-bool controlChecked(std::string_view name) {
+bool controlChecked(ControlName name) {
   const ControlState* state = control(name, ControlKind::Check);
   return state && state->checked;
 }
 
-void setControlChecked(std::string_view name, bool on) {
+void setControlChecked(ControlName name, bool on) {
   if (ControlState* state = control(name, ControlKind::Check)) state->checked = on;
 }
 
-std::vector<std::string> listItems(std::string_view name) {
+std::vector<std::string> listItems(ControlName name) {
   const ControlState* state = control(name, ControlKind::List);
   return state ? state->items : std::vector<std::string>();
 }
 
-void insertListItem(std::string_view name, std::size_t index, std::string_view text) {
+void insertListItem(ControlName name, std::size_t index, std::string_view text) {
   ControlState* state = control(name, ControlKind::List);
   if (!state) return;
   index = std::min(index, state->items.size());
@@ -191,51 +191,51 @@ void insertListItem(std::string_view name, std::size_t index, std::string_view t
   if (state->selection >= static_cast<int>(index)) ++state->selection;
 }
 
-void removeListItem(std::string_view name, std::size_t index) {
+void removeListItem(ControlName name, std::size_t index) {
   removeEntry(control(name, ControlKind::List), index);
 }
 
-void clearList(std::string_view name) {
+void clearList(ControlName name) {
   if (ControlState* state = control(name, ControlKind::List)) {
     state->items.clear();
     state->selection = -1;
   }
 }
 
-std::vector<TableRow> tableRows(std::string_view name) {
+std::vector<TableRow> tableRows(ControlName name) {
   const ControlState* state = control(name, ControlKind::Table);
   return state ? state->rows : std::vector<TableRow>();
 }
 
-void appendTableRow(std::string_view name, std::string_view column0, std::string_view column1) {
+void appendTableRow(ControlName name, std::string_view column0, std::string_view column1) {
   if (ControlState* state = control(name, ControlKind::Table))
     state->rows.emplace_back(std::string(column0), std::string(column1));
 }
 
-void removeTableRow(std::string_view name, std::size_t index) {
+void removeTableRow(ControlName name, std::size_t index) {
   removeEntry(control(name, ControlKind::Table), index);
 }
 
-void clearTable(std::string_view name) {
+void clearTable(ControlName name) {
   if (ControlState* state = control(name, ControlKind::Table)) {
     state->rows.clear();
     state->selection = -1;
   }
 }
 
-int selectedIndex(std::string_view name) {
+int selectedIndex(ControlName name) {
   const ControlState* state = selectable(name);
   return state ? state->selection : -1;
 }
 
-bool selectIndex(std::string_view name, int index) {
+bool selectIndex(ControlName name, int index) {
   ControlState* state = selectable(name);
   if (!state || index < -1 || index >= static_cast<int>(entryCount(*state))) return false;
   state->selection = index;
   return true;
 }
 
-void pressButton(std::string_view name) {
+void pressButton(ControlName name) {
   if (!control(name, ControlKind::Button) || !window->onButtonClick) return;
   // A copy: the handler may close the window, and with it the window's own copy.
   const ButtonClickHandler onButtonClick = window->onButtonClick;

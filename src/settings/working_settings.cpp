@@ -9,8 +9,6 @@ namespace taoke {
 
 namespace {
 
-constexpr std::string_view kLogBox = "编辑框_日志";
-
 // The log box keeps its newest megabyte: every message handled adds to it, and a plug-in that
 // runs for months must not grow without end. Older text goes by whole lines.
 constexpr std::size_t kLogLimitBytes = 1024 * 1024;
@@ -19,25 +17,25 @@ constexpr std::size_t kLogLimitBytes = 1024 * 1024;
 
 // Without a window every setting reads as its control's initial value: the design-time text of an
 // edit box, off, no items, no rows.
-std::string readText(std::string_view setting) {
+std::string readText(ControlName setting) {
   if (windowExists()) return controlText(setting);
   const ControlDesc* control = findControl(setting);
   return control && control->kind == ControlKind::Edit ? std::string(control->text) : std::string();
 }
 
-bool readCheck(std::string_view setting) { return controlChecked(setting); }
+bool readCheck(ControlName setting) { return controlChecked(setting); }
 
-std::vector<std::string> readList(std::string_view setting) { return listItems(setting); }
+std::vector<std::string> readList(ControlName setting) { return listItems(setting); }
 
-std::vector<std::pair<std::string, std::string>> readTable(std::string_view setting) {
+std::vector<std::pair<std::string, std::string>> readTable(ControlName setting) {
   return tableRows(setting);
 }
 
-void writeText(std::string_view setting, std::string_view text) { setControlText(setting, text); }
+void writeText(ControlName setting, std::string_view text) { setControlText(setting, text); }
 
 void appendLog(std::string_view text) {
   if (!windowExists()) return;
-  appendControlText(kLogBox, text, kLogLimitBytes);
+  appendControlText(controls::kLogEdit, text, kLogLimitBytes);
   if (logFileOn()) appendToDailyLog(text);
 }
 

@@ -8,13 +8,15 @@
 #include <utility>
 #include <vector>
 
+#include "settings/settings_controls.h"
+
 namespace taoke {
 
-std::string readText(std::string_view setting);
-bool readCheck(std::string_view setting);
-std::vector<std::string> readList(std::string_view setting);
-std::vector<std::pair<std::string, std::string>> readTable(std::string_view setting);
-void writeText(std::string_view setting, std::string_view text);
+std::string readText(ControlName setting);
+bool readCheck(ControlName setting);
+std::vector<std::string> readList(ControlName setting);
+std::vector<std::pair<std::string, std::string>> readTable(ControlName setting);
+void writeText(ControlName setting, std::string_view text);
 
 // Appends the text at the end of 编辑框_日志, adding nothing.
 void appendLog(std::string_view text);

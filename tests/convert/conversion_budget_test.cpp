@@ -21,10 +21,10 @@ class ConversionBudget : public ::testing::Test {
  protected:
   void SetUp() override {
     openSettingsWindow();
-    writeText("编辑框_appKey", "opkey");
-    writeText("编辑框_SID", "77");
-    writeText("编辑框_PID", "mm_77_88_99");
-    writeText("编辑框_日志", "");
+    writeText(controls::kAppKeyEdit, "opkey");
+    writeText(controls::kSidEdit, "77");
+    writeText(controls::kPidEdit, "mm_77_88_99");
+    writeText(controls::kLogEdit, "");
   }
   void TearDown() override { closeSettingsWindow(); }
 };
@@ -46,7 +46,7 @@ TEST_F(ConversionBudget, StopsTheMessagesConversionsAndLeavesTheRestAsFailed) {
   // Both tokens count as not converted, so the safeguards hold the message back.
   ASSERT_EQ(outcomes.size(), 2u);
   EXPECT_FALSE(outcomes[0].converted || outcomes[1].converted);
-  EXPECT_EQ(readText("编辑框_日志"),
+  EXPECT_EQ(readText(controls::kLogEdit),
             "发现淘宝口令\r\nAbCdEfGhIjK\r\n淘宝正在转链\r\n发现淘宝口令\r\nZyXwVuTsRqP\r\n淘宝正在转链\r\n");
 }
 

@@ -46,15 +46,15 @@ class AddPairWithHash : public StoringButtons, public ::testing::WithParamInterf
 
 // "#" ends an entry of the stored lists: such a pair would load as two and shift every later pair.
 TEST_P(AddPairWithHash, IsRefusedWithAMessageAndTheBoxesKeepIt) {
-  appendTableRow("超级列表框_替换关键词", "旧", "新");
-  setControlText("编辑框_被替换", GetParam().word);
-  setControlText("编辑框_替换为", GetParam().replacement);
-  clickButton("按钮_替换关键词添加");
+  appendTableRow(controls::kReplacementsTable, "旧", "新");
+  setControlText(controls::kReplacedWordEdit, GetParam().word);
+  setControlText(controls::kReplacementEdit, GetParam().replacement);
+  clickButton(controls::kAddReplacementButton);
   EXPECT_EQ(takeMessageBoxes(), "Tarnel转链\t替换关键词不能包含#号，未添加\r\n");
-  EXPECT_EQ(tableRows("超级列表框_替换关键词").size(), 1u);
+  EXPECT_EQ(tableRows(controls::kReplacementsTable).size(), 1u);
   EXPECT_FALSE(fs::exists(configFile));
-  EXPECT_EQ(controlText("编辑框_被替换"), GetParam().word);
-  EXPECT_EQ(controlText("编辑框_替换为"), GetParam().replacement);
+  EXPECT_EQ(controlText(controls::kReplacedWordEdit), GetParam().word);
+  EXPECT_EQ(controlText(controls::kReplacementEdit), GetParam().replacement);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, AddPairWithHash,
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Pairs, AddPairWithHash,
 
 struct StoringButton {
   const char* name;
-  const char* button;
+  ControlName button;
 };
 
 void PrintTo(const StoringButton& c, std::ostream* os) { *os << c.name; }
@@ -77,18 +77,18 @@ class UnwritableSave : public StoringButtons, public ::testing::WithParamInterfa
 TEST_P(UnwritableSave, IsReportedAndKeepsTheFile) {
   const std::string huge = "[小尾巴]\r\n附加小尾巴=old\r\n" + std::string(5 * 1024 * 1024, ';');
   testing::writeFile(configFile, huge);
-  setControlText("编辑框_小尾巴", "new");
-  setControlText("编辑框_被替换", "a");
+  setControlText(controls::kTailEdit, "new");
+  setControlText(controls::kReplacedWordEdit, "a");
   clickButton(GetParam().button);
   const std::string report = "配置未保存：配置文件过大（超过4MB）";
   EXPECT_EQ(takeMessageBoxes(), "Tarnel转链\t" + report + "\r\n");
-  EXPECT_TRUE(endsWithText(readText("编辑框_日志"), report + "\r\n")) << readText("编辑框_日志");
+  EXPECT_TRUE(endsWithText(readText(controls::kLogEdit), report + "\r\n")) << readText(controls::kLogEdit);
   EXPECT_EQ(fs::file_size(configFile), huge.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, UnwritableSave,
-                         ::testing::Values(StoringButton{"Save", "按钮_保存"},
-                                           StoringButton{"AddPair", "按钮_替换关键词添加"}),
+                         ::testing::Values(StoringButton{"Save", controls::kSaveButton},
+                                           StoringButton{"AddPair", controls::kAddReplacementButton}),
                          CaseName());
 
 }  // namespace

@@ -21,20 +21,20 @@ class WorkingSettings : public ::testing::Test {
 TEST_F(WorkingSettings, WithoutAWindowEveryReadGivesTheInitialValueAndOutputsDoNothing) {
   for (int round = 0; round < 2; ++round) {
     EXPECT_FALSE(windowCreated());
-    EXPECT_EQ(readText("编辑框_小尾巴"), "");
-    EXPECT_EQ(readText("编辑框_日志"), "———监控日志———\r\n");
-    EXPECT_FALSE(readCheck("选择框_开始转链"));
-    EXPECT_TRUE(readList("列表框_监控群").empty());
-    EXPECT_TRUE(readTable("超级列表框_替换关键词").empty());
+    EXPECT_EQ(readText(controls::kTailEdit), "");
+    EXPECT_EQ(readText(controls::kLogEdit), "———监控日志———\r\n");
+    EXPECT_FALSE(readCheck(controls::kConvertCheck));
+    EXPECT_TRUE(readList(controls::kWatchedGroupsList).empty());
+    EXPECT_TRUE(readTable(controls::kReplacementsTable).empty());
     appendLog("lost\r\n");
-    writeText("编辑框_小尾巴", "lost");
+    writeText(controls::kTailEdit, "lost");
     mirrorSend("lost");
     // The second round: after a window has been open and was closed.
     openSettingsWindow();
-    writeText("编辑框_小尾巴", "tail");
-    setControlChecked("选择框_开始转链", true);
-    EXPECT_EQ(readText("编辑框_小尾巴"), "tail");
-    EXPECT_TRUE(readCheck("选择框_开始转链"));
+    writeText(controls::kTailEdit, "tail");
+    setControlChecked(controls::kConvertCheck, true);
+    EXPECT_EQ(readText(controls::kTailEdit), "tail");
+    EXPECT_TRUE(readCheck(controls::kConvertCheck));
     closeSettingsWindow();
   }
 }
@@ -43,7 +43,7 @@ TEST_F(WorkingSettings, AppendLogAddsNothingOfItsOwn) {
   openSettingsWindow();
   appendLog("a");
   appendLog("b\r\n");
-  EXPECT_EQ(readText("编辑框_日志"), "———监控日志———\r\nab\r\n");
+  EXPECT_EQ(readText(controls::kLogEdit), "———监控日志———\r\nab\r\n");
 }
 
 // The log keeps its newest megabyte, dropping whole lines from the start.
@@ -52,7 +52,7 @@ TEST_F(WorkingSettings, LogDropsItsOldestLinesBeyondAMegabyte) {
   const std::string line = std::string(1000, 'x') + "\r\n";
   for (int i = 0; i < 1100; ++i) appendLog(line);
   appendLog("last\r\n");
-  const std::string log = readText("编辑框_日志");
+  const std::string log = readText(controls::kLogEdit);
   EXPECT_LE(log.size(), 1024u * 1024u);
   EXPECT_GT(log.size(), 1000u * 1000u);
   EXPECT_EQ(log.substr(0, line.size()), line);

@@ -209,7 +209,7 @@ TEST_F(Win32SettingsWindow, UiExportsSetAndReadTheSystemControls) {
   EXPECT_EQ(SendMessageW(controlWindow("选择框_开始转链"), BM_GETCHECK, 0, 0), BST_CHECKED);
   SendMessageW(controlWindow("选择框_转发全部消息"), BM_CLICK, 0, 0);  // the operator ticks it
   EXPECT_STREQ(uiGetText("选择框_转发全部消息"), "1");
-  EXPECT_TRUE(readCheck("选择框_转发全部消息"));
+  EXPECT_TRUE(readCheck(controls::kForwardAllCheck));
 
   EXPECT_EQ(uiSetText("选择框_开始转链", "x"), -1);
   EXPECT_EQ(uiSetCheck("编辑框_小尾巴", 1), -1);
@@ -239,29 +239,29 @@ TEST_F(Win32SettingsWindow, ButtonsPressedThroughTheSystemRunTheirHandlersOnTheL
 
   // A new item above the selected one keeps that item selected.
   ASSERT_EQ(uiSelect("列表框_监控群", 0), 0);
-  insertListItem("列表框_监控群", 0, "444");
-  EXPECT_EQ(selectedIndex("列表框_监控群"), 1);
+  insertListItem(controls::kWatchedGroupsList, 0, "444");
+  EXPECT_EQ(selectedIndex(controls::kWatchedGroupsList), 1);
 }
 
 TEST_F(Win32SettingsWindow, ListViewHoldsTwoColumnsAndDeletesTheSelectedRow) {
   const HWND table = controlWindow("超级列表框_替换关键词");
-  appendTableRow("超级列表框_替换关键词", "淘口令", "口令");
-  appendTableRow("超级列表框_替换关键词", "", "空");
-  appendTableRow("超级列表框_替换关键词", std::string(600, 'w'), "长");
+  appendTableRow(controls::kReplacementsTable, "淘口令", "口令");
+  appendTableRow(controls::kReplacementsTable, "", "空");
+  appendTableRow(controls::kReplacementsTable, std::string(600, 'w'), "长");
   EXPECT_EQ(SendMessageW(table, LVM_GETITEMCOUNT, 0, 0), 3);
   EXPECT_EQ(uiGetText("超级列表框_替换关键词"), "淘口令\t口令\r\n\t空\r\n" + std::string(600, 'w') + "\t长");
 
   EXPECT_EQ(uiSelect("超级列表框_替换关键词", 0), 0);
   EXPECT_EQ(SendMessageW(table, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 0);
   EXPECT_EQ(uiSelect("超级列表框_替换关键词", -1), 0);
-  EXPECT_EQ(selectedIndex("超级列表框_替换关键词"), -1);
+  EXPECT_EQ(selectedIndex(controls::kReplacementsTable), -1);
   ASSERT_EQ(uiClick("按钮_替换关键词删除"), 0);  // nothing selected: nothing goes
-  EXPECT_EQ(tableRows("超级列表框_替换关键词").size(), 3u);
+  EXPECT_EQ(tableRows(controls::kReplacementsTable).size(), 3u);
 
   ASSERT_EQ(uiSelect("超级列表框_替换关键词", 1), 0);
   ASSERT_EQ(uiClick("按钮_替换关键词删除"), 0);
   EXPECT_EQ(uiGetText("超级列表框_替换关键词"), "淘口令\t口令\r\n" + std::string(600, 'w') + "\t长");
-  EXPECT_EQ(selectedIndex("超级列表框_替换关键词"), -1);
+  EXPECT_EQ(selectedIndex(controls::kReplacementsTable), -1);
 }
 
 // A button on a page that is not shown is pressed all the same: 按钮1 starts the schedule.
@@ -321,7 +321,7 @@ TEST_F(Win32SettingsWindow, LogHoldsFarMoreThanTheSystemDefaultAndShowsItsEnd) {
   }
   const HWND log = controlWindow("编辑框_日志");
   EXPECT_GT(GetWindowTextLengthW(log), 40000);
-  EXPECT_EQ(readText("编辑框_日志"), expected);
+  EXPECT_EQ(readText(controls::kLogEdit), expected);
   EXPECT_STREQ(uiGetText("编辑框_日志"), expected.c_str());
   EXPECT_GT(SendMessageW(log, EM_GETFIRSTVISIBLELINE, 0, 0), 400);
 }
@@ -385,7 +385,7 @@ TEST(WindowFonts, MarlettIsInstalled) {
 // A bounded append keeps the newest whole lines by their GBK size, also after the operator has
 // typed into the box (the box's size is then measured afresh).
 TEST_F(Win32SettingsWindow, BoundedAppendDropsTheOldestLinesByTheirGbkSize) {
-  const std::string_view box = "编辑框_小尾巴";
+  const ControlName box = controls::kTailEdit;
   const HWND edit = controlWindow(box);
   appendControlText(box, "第一行\r\n", 20);
   appendControlText(box, "second\r\n", 20);
@@ -410,7 +410,7 @@ TEST_F(Win32SettingsWindow, ClosingTheWindowEndsTheSettings) {
   SendMessageW(settingsFrameWindow(), WM_CLOSE, 0, 0);
   EXPECT_FALSE(windowCreated());
   EXPECT_EQ(uiIsOpen(), 0);
-  EXPECT_EQ(readText("编辑框_小尾巴"), "");
+  EXPECT_EQ(readText(controls::kTailEdit), "");
   EXPECT_EQ(uiClose(), -1);
 }
 
