@@ -1,7 +1,5 @@
 #include "convert/group_message_pipeline.h"
 
-#include <cctype>
-#include <climits>
 #include <string_view>
 #include <vector>
 
@@ -34,22 +32,6 @@ bool isWatchedGroup(std::int64_t group) {
   return false;
 }
 
-// A forward-group entry read as a decimal number: leading white space skipped, an optional sign,
-// digits up to the first non-digit; no digits give 0, and too many digits stop at the type's limit.
-std::int64_t forwardGroupNumber(std::string_view entry) {
-  std::size_t at = 0;
-  while (at < entry.size() && std::isspace(static_cast<unsigned char>(entry[at]))) ++at;
-  bool negative = false;
-  if (at < entry.size() && (entry[at] == '+' || entry[at] == '-')) negative = entry[at++] == '-';
-  std::int64_t magnitude = 0;
-  for (; at < entry.size() && entry[at] >= '0' && entry[at] <= '9'; ++at) {
-    const int digit = entry[at] - '0';
-    if (magnitude > (INT64_MAX - digit) / 10) return negative ? INT64_MIN : INT64_MAX;
-    magnitude = magnitude * 10 + digit;
-  }
-  return negative ? -magnitude : magnitude;
-}
-
 bool holdsTokenOrLink(const std::string& message) {
   return containsText(message, "￥") || containsText(message, "$") ||
          (containsText(message, "(") && containsText(message, ")")) ||
@@ -60,7 +42,7 @@ bool holdsTokenOrLink(const std::string& message) {
 void forwardToGroups(std::int64_t robot, const std::string& message,
                      const std::vector<std::string>& forwardGroups) {
   for (const std::string& entry : forwardGroups) {
-    hostApi().sendGroupMsg(robot, forwardGroupNumber(entry),
+    hostApi().sendGroupMsg(robot, groupNumberOf(entry),
                            message + "\r\n" + readText(controls::kTailEdit));
     appendLog("发送成功" + entry + "\r\n");
   }

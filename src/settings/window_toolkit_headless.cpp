@@ -11,6 +11,7 @@
 #include "settings/newest_lines.h"
 #include "settings/settings_controls.h"
 #include "settings/window_driver.h"
+#include "settings/window_timers.h"
 #include "settings/window_toolkit.h"
 
 namespace taoke {
@@ -41,22 +42,19 @@ struct ControlState {
   int selection = -1;
 };
 
-struct Timer {
+// When a timer runs next.
+struct TimerSchedule {
   Millis interval;
   Millis due;
-  std::function<void()> tick;
-  bool running = false;
 };
 
 struct HeadlessWindow {
   std::map<std::string, ControlState, std::less<>> controls;
   std::string messageBoxes;
-  std::map<TimerId, Timer> timers;
+  WindowTimers timers;
+  std::map<TimerId, TimerSchedule> schedules;
   ButtonClickHandler onButtonClick;
 };
-
-// Timer numbers are never reused, not even by a later window, so a stale number stops nothing.
-TimerId nextTimer = 1;
 
 // The one settings window of the process, while it exists.
 std::unique_ptr<HeadlessWindow> window;
@@ -100,34 +98,22 @@ void runDueTimers() {
   if (!window) return;
   const Millis now = monotonicNow();
   std::vector<TimerId> due;
-  for (const auto& [id, timer] : window->timers)
-    if (!timer.running && timer.due <= now) due.push_back(id);
+  for (const auto& [id, schedule] : window->schedules)
+    if (window->timers.ready(id) && schedule.due <= now) due.push_back(id);
   for (const TimerId id : due) {
     if (!window) return;
-    const auto found = window->timers.find(id);
-    if (found == window->timers.end() || found->second.running) continue;
+    const auto found = window->schedules.find(id);
+    if (found == window->schedules.end() || !window->timers.ready(id)) continue;
     found->second.due = monotonicNow() + found->second.interval;
-    found->second.running = true;
-    const std::function<void()> tick = found->second.tick;  // the timer may be stopped while it runs
-    // A tick that fails (a host function missing) leaves its timer ready to run again.
-    const struct RunningMark {
-      TimerId id;
-      ~RunningMark() {
-        if (!window) return;
-        if (const auto still = window->timers.find(id); still != window->timers.end())
-          still->second.running = false;
-      }
-    } mark{id};
-    tick();
-    if (!window) return;
+    window->timers.run(id);
   }
 }
 
 Millis nextTimerDue(Millis deadline) {
   Millis next = deadline;
   if (window)
-    for (const auto& [id, timer] : window->timers)
-      if (!timer.running) next = std::min(next, timer.due);
+    for (const auto& [id, schedule] : window->schedules)
+      if (window->timers.ready(id)) next = std::min(next, schedule.due);
   return next;
 }
 
@@ -260,13 +246,15 @@ DrivenByCaller::~DrivenByCaller() = default;
 TimerId startTimer(int milliseconds, std::function<void()> tick) {
   if (!window) return 0;
   const Millis interval = std::max(milliseconds, 1);
-  const TimerId id = nextTimer++;
-  window->timers.emplace(id, Timer{interval, monotonicNow() + interval, std::move(tick)});
+  const TimerId id = window->timers.start(std::move(tick));
+  window->schedules.emplace(id, TimerSchedule{interval, monotonicNow() + interval});
   return id;
 }
 
 void stopTimer(TimerId timer) {
-  if (window) window->timers.erase(timer);
+  if (!window) return;
+  window->timers.stop(timer);
+  window->schedules.erase(timer);
 }
 
 void dispatchMessagesFor(int milliseconds) {

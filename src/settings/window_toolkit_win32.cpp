@@ -29,6 +29,7 @@
 #include "settings/settings_controls.h"
 #include "settings/settings_window.h"
 #include "settings/window_driver.h"
+#include "settings/window_timers.h"
 #include "settings/window_toolkit.h"
 #include "util/wide_text_win.h"
 
@@ -53,17 +54,12 @@ std::wstring windowText(HWND hwnd, std::size_t maxUnits = std::wstring::npos) {
   return text;
 }
 
-struct Timer {
-  std::function<void()> tick;
-  bool running = false;
-};
-
 struct Win32Window {
   HWND frame = nullptr;
   HFONT font = nullptr;
   // By the index of the control in the table; null for tab pages.
   std::vector<HWND> controls;
-  std::map<UINT_PTR, Timer> timers;
+  WindowTimers timers;
   std::string messageBoxes;
   // The size in GBK bytes of an edit box's text after the plug-in appended to it, so that the next
   // append need not read a long log; forgotten when the text changes any other way.
@@ -74,9 +70,6 @@ struct Win32Window {
 
 // The one settings window of the process, while it exists.
 std::unique_ptr<Win32Window> window;
-
-// Timer numbers are never reused, not even by a later window, so a stale number stops nothing.
-UINT_PTR nextTimer = 1;
 
 // How many of the plug-in's own dispatches (waits, pressed buttons) are under way on this thread,
 // and the first failure of the window procedure that one of them has to rethrow.
@@ -198,25 +191,6 @@ void showSelectedPage(const ControlDesc& area) {
   }
 }
 
-// Runs a timer's tick, never inside its own run. A tick may stop timers or close the window.
-void runTimer(UINT_PTR id) {
-  if (!window) return;
-  const auto found = window->timers.find(id);
-  if (found == window->timers.end() || found->second.running) return;
-  const std::function<void()> tick = found->second.tick;  // the timer may be stopped while it runs
-  found->second.running = true;
-  // A tick that fails (a host function missing) leaves its timer ready to run again.
-  const struct RunningMark {
-    UINT_PTR id;
-    ~RunningMark() {
-      if (!window) return;
-      if (const auto still = window->timers.find(id); still != window->timers.end())
-        still->second.running = false;
-    }
-  } mark{id};
-  tick();
-}
-
 LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   try {
     switch (message) {
@@ -230,7 +204,7 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
           const TurnForMessage turn;
           // A copy: the handler may close the window, and with it the window's own copy.
           const ButtonClickHandler onButtonClick = window ? window->onButtonClick : nullptr;
-          if (onButtonClick) onButtonClick(desc->name);
+          if (onButtonClick) onButtonClick(ControlName(desc->name));
           return 0;
         }
         break;
@@ -246,7 +220,7 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       }
       case WM_TIMER: {
         const TurnForMessage turn;
-        runTimer(wParam);
+        if (window) window->timers.run(static_cast<TimerId>(wParam));
         return 0;
       }
       case WM_CLOSE: {
@@ -472,23 +446,23 @@ void destroyWindow() {
     return;
   }
   const std::unique_ptr<Win32Window> closing = std::move(window);
-  for (const auto& [id, timer] : closing->timers) KillTimer(closing->frame, id);
+  for (const TimerId id : closing->timers.all()) KillTimer(closing->frame, static_cast<UINT_PTR>(id));
   DestroyWindow(closing->frame);
   DeleteObject(closing->font);
   // A class registered by a library outlives it: a later copy of the library registers its own.
   UnregisterClassW(kWindowClass, thisModule());
 }
 
-std::string controlText(std::string_view name) {
+std::string controlText(ControlName name) {
   const HWND hwnd = textWindow(name);
   return hwnd ? gbkFromWide(windowText(hwnd)) : std::string();
 }
 
-void setControlText(std::string_view name, std::string_view text) {
+void setControlText(ControlName name, std::string_view text) {
   if (const HWND hwnd = textWindow(name)) SetWindowTextW(hwnd, wideText(text).c_str());
 }
 
-void appendControlText(std::string_view name, std::string_view text, std::size_t limitBytes) {
+void appendControlText(ControlName name, std::string_view text, std::size_t limitBytes) {
   const HWND edit = controlWindow(name, ControlKind::Edit);
   if (!edit) return;
   const auto known = window->knownBytes.find(edit);
@@ -526,17 +500,17 @@ void appendControlText(std::string_view name, std::string_view text, std::size_t
   window->knownBytes[edit] = bytes;
 }
 
-bool controlChecked(std::string_view name) {
+bool controlChecked(ControlName name) {
   const HWND check = controlWindow(name, ControlKind::Check);
   return check && SendMessageW(check, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void setControlChecked(std::string_view name, bool on) {
+void setControlChecked(ControlName name, bool on) {
   if (const HWND check = controlWindow(name, ControlKind::Check))
     SendMessageW(check, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-std::vector<std::string> listItems(std::string_view name) {
+std::vector<std::string> listItems(ControlName name) {
   std::vector<std::string> items;
   if (const HWND list = controlWindow(name, ControlKind::List)) {
     const int count = entryCount(list, ControlKind::List);
@@ -545,7 +519,7 @@ std::vector<std::string> listItems(std::string_view name) {
   return items;
 }
 
-void insertListItem(std::string_view name, std::size_t index, std::string_view text) {
+void insertListItem(ControlName name, std::size_t index, std::string_view text) {
   const HWND list = controlWindow(name, ControlKind::List);
   if (!list) return;
   const auto count = static_cast<std::size_t>(entryCount(list, ControlKind::List));
@@ -554,18 +528,18 @@ void insertListItem(std::string_view name, std::size_t index, std::string_view t
 }
 
 // After an item is removed nothing is selected, as in the headless window.
-void removeListItem(std::string_view name, std::size_t index) {
+void removeListItem(ControlName name, std::size_t index) {
   const HWND list = controlWindow(name, ControlKind::List);
   if (!list || index >= static_cast<std::size_t>(entryCount(list, ControlKind::List))) return;
   SendMessageW(list, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
   SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
 }
 
-void clearList(std::string_view name) {
+void clearList(ControlName name) {
   if (const HWND list = controlWindow(name, ControlKind::List)) SendMessageW(list, LB_RESETCONTENT, 0, 0);
 }
 
-std::vector<TableRow> tableRows(std::string_view name) {
+std::vector<TableRow> tableRows(ControlName name) {
   std::vector<TableRow> rows;
   if (const HWND table = controlWindow(name, ControlKind::Table)) {
     const int count = entryCount(table, ControlKind::Table);
@@ -575,7 +549,7 @@ std::vector<TableRow> tableRows(std::string_view name) {
   return rows;
 }
 
-void appendTableRow(std::string_view name, std::string_view column0, std::string_view column1) {
+void appendTableRow(ControlName name, std::string_view column0, std::string_view column1) {
   const HWND table = controlWindow(name, ControlKind::Table);
   if (!table) return;
   std::wstring first = wideText(column0);
@@ -592,18 +566,18 @@ void appendTableRow(std::string_view name, std::string_view column0, std::string
 }
 
 // After a row is removed nothing is selected, as in the headless window.
-void removeTableRow(std::string_view name, std::size_t index) {
+void removeTableRow(ControlName name, std::size_t index) {
   const HWND table = controlWindow(name, ControlKind::Table);
   if (!table || index >= static_cast<std::size_t>(entryCount(table, ControlKind::Table))) return;
   SendMessageW(table, LVM_DELETEITEM, static_cast<WPARAM>(index), 0);
   setTableSelection(table, -1, false);
 }
 
-void clearTable(std::string_view name) {
+void clearTable(ControlName name) {
   if (const HWND table = controlWindow(name, ControlKind::Table)) SendMessageW(table, LVM_DELETEALLITEMS, 0, 0);
 }
 
-int selectedIndex(std::string_view name) {
+int selectedIndex(ControlName name) {
   if (const HWND list = controlWindow(name, ControlKind::List))
     return static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0));
   if (const HWND table = controlWindow(name, ControlKind::Table))
@@ -611,7 +585,7 @@ int selectedIndex(std::string_view name) {
   return -1;
 }
 
-bool selectIndex(std::string_view name, int index) {
+bool selectIndex(ControlName name, int index) {
   const HWND list = controlWindow(name, ControlKind::List);
   const HWND table = controlWindow(name, ControlKind::Table);
   if (!list && !table) return false;
@@ -626,7 +600,7 @@ bool selectIndex(std::string_view name, int index) {
   return true;
 }
 
-void pressButton(std::string_view name) {
+void pressButton(ControlName name) {
   const HWND button = controlWindow(name, ControlKind::Button);
   if (!button) return;
   {
@@ -656,16 +630,18 @@ DrivenByCaller::~DrivenByCaller() { --drivenScopes; }
 
 TimerId startTimer(int milliseconds, std::function<void()> tick) {
   if (!window) return 0;
-  const UINT_PTR id = nextTimer++;
-  if (!SetTimer(window->frame, id, static_cast<UINT>(std::max(milliseconds, 1)), nullptr)) return 0;
-  window->timers.emplace(id, Timer{std::move(tick)});
-  return static_cast<TimerId>(id);
+  const TimerId id = window->timers.start(std::move(tick));
+  if (!SetTimer(window->frame, static_cast<UINT_PTR>(id), static_cast<UINT>(std::max(milliseconds, 1)), nullptr)) {
+    window->timers.stop(id);
+    return 0;
+  }
+  return id;
 }
 
 void stopTimer(TimerId timer) {
   if (!window) return;
   KillTimer(window->frame, static_cast<UINT_PTR>(timer));
-  window->timers.erase(static_cast<UINT_PTR>(timer));
+  window->timers.stop(timer);
 }
 
 // Waits on a waitable timer, dispatching the thread's messages whenever input arrives. Without a
