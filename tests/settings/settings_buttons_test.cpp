@@ -34,6 +34,32 @@ class StoringButtons : public ::testing::Test {
   const DrivenByCaller driven;  // a message box is closed with OK as soon as it appears
 };
 
+// The robot host restores the controls it keeps after the load button has filled the window from
+// the file, so a control kept by both would lose the file's value to the host's older one, and a
+// control kept by neither would lose what the operator typed. Only the log is no one's to keep.
+TEST_F(StoringButtons, EveryCheckAndEditBoxIsKeptByTheFileOrByTheRobotHostAlone) {
+  const auto boxes = [](auto visit) {
+    for (const ControlDesc& control : settingsControls())
+      if ((control.kind == ControlKind::Check || control.kind == ControlKind::Edit) &&
+          control.name != controls::kLogEdit)
+        visit(control, ControlName(control.name));
+  };
+  boxes([](const ControlDesc& control, ControlName name) {
+    if (control.kind == ControlKind::Check) setControlChecked(name, true);
+    else setControlText(name, "7");
+  });
+  clickButton(controls::kSaveButton);
+  boxes([](const ControlDesc& control, ControlName name) {
+    if (control.kind == ControlKind::Check) setControlChecked(name, false);
+    else setControlText(name, "");
+  });
+  clickButton(controls::kLoadButton);
+  boxes([](const ControlDesc& control, ControlName name) {
+    const bool fromFile = control.kind == ControlKind::Check ? controlChecked(name) : controlText(name) == "7";
+    EXPECT_NE(fromFile, control.memory == HostMemory::HostKeeps) << control.name;
+  });
+}
+
 struct HashPair {
   const char* name;
   const char* word;
