@@ -7,7 +7,7 @@ namespace taoke {
 namespace controls {
 #define TAOKE_CONTROL(constant, name, ...) constexpr ControlName constant{name};
 #define TAOKE_LABEL(...)
-#include "settings/settings_controls.def"
+#include "settings/settings_control_rows.h"
 #undef TAOKE_CONTROL
 #undef TAOKE_LABEL
 }  // namespace controls
@@ -32,7 +32,7 @@ constexpr std::array kControls = std::to_array<ControlDesc>({
 #define TAOKE_CONTROL(constant, name, kind, text, container, place, kept) \
   {constant, kind, text, container, place, kept},
 #define TAOKE_LABEL(text, container, place) {"", Label, text, container, place},
-#include "settings/settings_controls.def"
+#include "settings/settings_control_rows.h"
 #undef TAOKE_CONTROL
 #undef TAOKE_LABEL
 });

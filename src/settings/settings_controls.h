@@ -1,4 +1,4 @@
-// Every control of the settings window, described once (settings_controls.def): the headless
+// Every control of the settings window, described once (settings_control_rows.h): the headless
 // window holds its state from this table, the drawn window lays its controls out from it, and
 // every part of the plug-in names a control through its constant here, so a misspelt name does
 // not compile.
@@ -63,7 +63,7 @@ struct WindowDesc {
 namespace controls {
 #define TAOKE_CONTROL(constant, ...) extern const ControlName constant;
 #define TAOKE_LABEL(...)
-#include "settings/settings_controls.def"
+#include "settings/settings_control_rows.h"
 #undef TAOKE_CONTROL
 #undef TAOKE_LABEL
 }  // namespace controls

@@ -1,7 +1,7 @@
 // The settings window's controls, one row each, in the order they are created (containers before
 // what they hold). Included by settings_controls.h, which declares a constant per named control,
 // and by settings_controls.cpp, which builds the control table; so a control is added, renamed or
-// moved here alone.
+// moved here alone. Each includer defines the two macros first, so the file has no include guard.
 //
 // TAOKE_CONTROL(constant, name, kind, text, container, place, kept)
 //   name:      the control's own name, used by the ui exports and in uiDescribe
