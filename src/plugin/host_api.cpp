@@ -1,12 +1,11 @@
 #include "plugin/host_api.h"
 
 #include "plugin/host_calls.h"
+#include "plugin/host_text.h"
 #include "plugin/record_text.h"
 
 namespace taoke {
 namespace {
-
-std::string copyHostText(const char* text) { return text ? std::string(text) : std::string(); }
 
 std::int32_t hostFlag(bool on) { return on ? 1 : 0; }
 
