@@ -28,7 +28,7 @@ PluginScenario::PluginScenario(std::vector<IniValue> config) {
   services_ = std::make_unique<StandinServices>(true);
   host_ = std::make_unique<Host>();
   host_->addLoginAccount(robotAccount);
-  host_->menuA();
+  host_->_menuA();
 
   addWatchedGroup(std::to_string(watchedGroup));
   setCheck("选择框_开始转链", true);

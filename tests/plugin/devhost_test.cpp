@@ -201,13 +201,13 @@ TEST(Devhost, ExactModePassesEveryByteOfATextBothWays) {
   // control byte.
   const std::string text = "\"引号\" \\ \x81\x5c\t\r\n\x01 end";
   host.addLoginAccount(10001);
-  host.menuA();
+  host._menuA();
   EXPECT_EQ(host.uiSetText("编辑框_小尾巴", text), 0);
   EXPECT_EQ(host.uiGetText("编辑框_小尾巴"), text);
   EXPECT_EQ(host.uiSetText("编辑框_没有这个框", "x"), -1);
 
   ASSERT_EQ(host.uiSetCheck("选择框_自动同意入群", true), 0);
-  EXPECT_EQ(host.eventRequestAddGroup(10001, 1, 0, 0, 20001, 5001, nullptr, nullptr, text.c_str()), 0);
+  EXPECT_EQ(host._eventRequest_AddGroup(10001, 1, 0, 0, 20001, 5001, nullptr, nullptr, text.c_str()), 0);
   const auto calls = host.takeCalls("TN_setGroupAddRequest");
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].text("request"), text);
