@@ -44,9 +44,9 @@
     (robot, type, word4, word5, discuss, qq, text1, message, text3, word13), event, 3, 83,              \
     "讨论组消息处理")                                                                                  \
   X(_eventPushMsgEvent, int32_t,                                                                       \
-    (int64_t robot, int32_t type, int32_t word4, int32_t word5, int64_t group, int64_t actor,           \
+    (int64_t robot, int32_t type, int32_t word4, int32_t word5, int64_t group, int64_t qq,              \
      int64_t number, const char* text1, const char* text2, int32_t word14),                            \
-    (robot, type, word4, word5, group, actor, number, text1, text2, word14), event, 4, 101,             \
+    (robot, type, word4, word5, group, qq, number, text1, text2, word14), event, 4, 101,                \
     "推送消息事件")                                                                                    \
   X(_eventSystem_GroupAdmin, int32_t,                                                                  \
     (int64_t robot, int32_t type, int32_t word4, int32_t word5, int64_t group, int64_t qq),            \

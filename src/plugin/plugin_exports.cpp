@@ -70,12 +70,12 @@ TAOKE_EXPORT int32_t TAOKE_CALL _eventDiscussMsg(int64_t, int32_t, int32_t, int3
 }
 
 TAOKE_EXPORT int32_t TAOKE_CALL _eventPushMsgEvent(int64_t robot, int32_t type, int32_t word4, int32_t word5,
-                                                   int64_t group, int64_t actor, int64_t number, const char* text1,
+                                                   int64_t group, int64_t qq, int64_t number, const char* text1,
                                                    const char* text2, int32_t word14) {
   return taoke::guardExportInTurn([&] {
     std::string text1Copy = copyHostText(text1);
     std::string text2Copy = copyHostText(text2);
-    return taoke::groupNoticeHandler(robot, type, word4, word5, group, actor, number, text1Copy, text2Copy, word14);
+    return taoke::groupNoticeHandler(robot, type, word4, word5, group, qq, number, text1Copy, text2Copy, word14);
   });
 }
 

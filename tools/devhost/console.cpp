@@ -35,7 +35,7 @@ const CommandHelp kCommands[] = {
     {"", "Events and menu entries"},
     {"groupmsg ROBOT GROUP MESSAGE", "a group message: _eventGroupMsg with these words, the others 0 or null"},
     {"privatemsg ROBOT TYPE GROUP QQ MESSAGE", "a private message: _eventPrivateMsg with these words"},
-    {"notice ROBOT TYPE GROUP ACTOR NUMBER TEXT1 [TEXT2]", "a group notice: _eventPushMsgEvent (texts as quoted words)"},
+    {"notice ROBOT TYPE GROUP QQ NUMBER TEXT1 [TEXT2]", "a group notice: _eventPushMsgEvent (texts as quoted words)"},
     {"joinrequest ROBOT TYPE REQUEST", "a group join request: _eventRequest_AddGroup with these words"},
     {"event EXPORT WORD...", "calls any export with all its words (listed below; also by `exports`)"},
     {"exports", "lists every export with its words"},
@@ -271,7 +271,7 @@ void Console::runCommand(const std::string& command, const std::string& line) {
     callNamed("_eventPushMsgEvent", {{"robot", numberArgument(1, "ROBOT")},
                                      {"type", numberArgument(2, "TYPE")},
                                      {"group", numberArgument(3, "GROUP")},
-                                     {"actor", numberArgument(4, "ACTOR")},
+                                     {"qq", numberArgument(4, "QQ")},
                                      {"number", numberArgument(5, "NUMBER")},
                                      {"text1", textArgument(text1)},
                                      {"text2", textArgument(text2)}});
