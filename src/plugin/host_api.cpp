@@ -193,8 +193,9 @@ std::int32_t HostApi::sendGroupMsg(std::int64_t robot, std::int64_t group, const
   return host::TN_sendGroupMsg(authCode_, robot, group, text.c_str());
 }
 
-std::int32_t HostApi::sendGroupTmpMsg(std::int64_t robot, std::int64_t a, std::int64_t b, const std::string& text) {
-  return host::TN_sendGroupTmpMsg(authCode_, robot, a, b, text.c_str());
+std::int32_t HostApi::sendGroupTmpMsg(std::int64_t robot, std::int64_t qq, std::int64_t group,
+                                      const std::string& text) {
+  return host::TN_sendGroupTmpMsg(authCode_, robot, qq, group, text.c_str());
 }
 
 std::int32_t HostApi::sendDiscussMsg(std::int64_t robot, std::int64_t discuss, const std::string& text) {

@@ -133,7 +133,7 @@ std::vector<SentMessage> PluginScenario::takeSent() const {
     } else if (call.function == "TN_sendFriendMsg") {
       sent.push_back({call.function, call.number("robot"), call.number("qq"), 0, call.text("text")});
     } else if (call.function == "TN_sendGroupTmpMsg") {
-      sent.push_back({call.function, call.number("robot"), call.number("a"), call.number("b"),
+      sent.push_back({call.function, call.number("robot"), call.number("qq"), call.number("group"),
                       call.text("text")});
     }
   }

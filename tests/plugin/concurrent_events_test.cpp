@@ -180,7 +180,7 @@ std::vector<std::string> sentMessages(const std::vector<testing::HostCall>& call
       sent.push_back(call.function + " " + std::to_string(call.number("group")) + " " + call.text("text"));
     if (call.function == "TN_sendGroupTmpMsg") {
       const std::string reply = call.text("text");
-      sent.push_back(call.function + " " + std::to_string(call.number("a")) + " " +
+      sent.push_back(call.function + " " + std::to_string(call.number("qq")) + " " +
                      textBetween(reply, "为您找到\r\n", "的选购页面"));
     }
   }

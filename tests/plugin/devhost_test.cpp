@@ -74,7 +74,7 @@ TEST(Devhost, RunsTheExampleScenario) {
   // The first request came before the switch was on, the third is of type 3: one acceptance only.
   EXPECT_EQ(run.output.find("TN_setGroupAddRequest"), run.output.rfind("TN_setGroupAddRequest"));
   EXPECT_NE(run.output.find(kConnectFailed), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("host> TN_sendGroupTmpMsg authCode=1234 robot=10001 a=5001 b=20001 text="),
+  EXPECT_NE(run.output.find("host> TN_sendGroupTmpMsg authCode=1234 robot=10001 qq=5001 group=20001 text="),
             std::string::npos)
       << run.output;
   EXPECT_NE(run.output.find("log> "), std::string::npos) << run.output;

@@ -139,7 +139,8 @@ TEST_F(PluginExportsTest, HandlersRewriteTheirCopyNotTheHostsBuffer) {
   EXPECT_EQ(std::string(buffer), before);
 }
 
-// The answer goes back through the group's temporary session: robot, words 8-9, then words 6-7.
+// The answer goes back through the group's temporary session: robot, the event's qq (words 8-9),
+// then its group (words 6-7), under the same names.
 TEST_F(PluginExportsTest, PrivateMessageAnswersWithTheEventsNumbersInTheirOrder) {
   host._menuA();
   host.uiSetCheck("选择框_网页搜索词", true);
@@ -150,8 +151,8 @@ TEST_F(PluginExportsTest, PrivateMessageAnswersWithTheEventsNumbersInTheirOrder)
   auto calls = host.takeCalls("TN_sendGroupTmpMsg");
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].number("robot"), kRobot);
-  EXPECT_EQ(calls[0].number("a"), 222);
-  EXPECT_EQ(calls[0].number("b"), 111);
+  EXPECT_EQ(calls[0].number("qq"), 222);
+  EXPECT_EQ(calls[0].number("group"), 111);
 
   EXPECT_EQ(host._eventPrivateMsg(kRobot, 1, 0, 0, 111, 222, "x", "找手机", "y", 0), 0);
   EXPECT_TRUE(host.takeCalls("TN_sendGroupTmpMsg").empty());
