@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "../settings/test_files.h"
+#include "export_calls.h"
 #include "plugin_host.h"
 
 namespace taoke {
@@ -189,6 +190,34 @@ TEST(Devhost, HelpDocumentsEveryCommand) {
                               "close", "wait ", "echo ", "help", "quit"}) {
     EXPECT_NE(run.output.find("\n  " + std::string(command)), std::string::npos) << command;
   }
+  // Every export with every word, named as `event` and the recorded calls name them.
+  for (const devhost::ExportDescription& description : devhost::hostExports()) {
+    std::string line = "\n  " + std::string(description.name);
+    for (const std::string& parameter : description.parameters) line += " " + parameter;
+    EXPECT_NE(run.output.find(line + "\n"), std::string::npos) << line;
+  }
+}
+
+// `event` reaches every export of the table with all its words (0, or null for a text), whatever its
+// signature, and a wrong number of words is refused with the words' names.
+TEST(Devhost, EventCallsEveryExportWithAllItsWords) {
+  std::vector<std::string> lines;
+  for (const devhost::ExportDescription& description : devhost::hostExports()) {
+    std::string line = std::string("event ") + description.name;
+    for (const char kind : description.kinds) line += kind == 's' ? " null" : " 0";
+    lines.push_back(line);
+  }
+  lines.push_back("event _eventGroupMsg 1 2");
+  const DevhostRun run = runCommands(lines);
+  for (const devhost::ExportDescription& description : devhost::hostExports()) {
+    EXPECT_NE(run.output.find("\n" + std::string(description.name) + " -> "), std::string::npos)
+        << description.name << "\n" << run.output;
+  }
+  // The short call is the only one refused.
+  const std::size_t refused = run.output.find(
+      "\nerror: _eventGroupMsg takes 10 words: robot type word4 word5 group qq text1 message text3 word13");
+  EXPECT_NE(refused, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("\nerror: "), refused) << run.output;
 }
 
 // The pipe mode through which the Windows DLL is tested: every byte of a GBK text passes both ways,
