@@ -191,7 +191,7 @@ TEST(Devhost, HelpDocumentsEveryCommand) {
     EXPECT_NE(run.output.find("\n  " + std::string(command)), std::string::npos) << command;
   }
   // Every export with every word, named as `event` and the recorded calls name them.
-  for (const devhost::ExportDescription& description : devhost::hostExports()) {
+  for (const devhost::ExportDescription& description : devhost::pluginExports()) {
     std::string line = "\n  " + std::string(description.name);
     for (const std::string& parameter : description.parameters) line += " " + parameter;
     EXPECT_NE(run.output.find(line + "\n"), std::string::npos) << line;
@@ -202,14 +202,14 @@ TEST(Devhost, HelpDocumentsEveryCommand) {
 // signature, and a wrong number of words is refused with the words' names.
 TEST(Devhost, EventCallsEveryExportWithAllItsWords) {
   std::vector<std::string> lines;
-  for (const devhost::ExportDescription& description : devhost::hostExports()) {
+  for (const devhost::ExportDescription& description : devhost::pluginExports()) {
     std::string line = std::string("event ") + description.name;
     for (const char kind : description.kinds) line += kind == 's' ? " null" : " 0";
     lines.push_back(line);
   }
   lines.push_back("event _eventGroupMsg 1 2");
   const DevhostRun run = runCommands(lines);
-  for (const devhost::ExportDescription& description : devhost::hostExports()) {
+  for (const devhost::ExportDescription& description : devhost::pluginExports()) {
     EXPECT_NE(run.output.find("\n" + std::string(description.name) + " -> "), std::string::npos)
         << description.name << "\n" << run.output;
   }

@@ -122,7 +122,7 @@ void Console::printHelp(std::ostream& out) {
 }
 
 void Console::printExports(std::ostream& out) {
-  for (const ExportDescription& description : hostExports()) {
+  for (const ExportDescription& description : pluginExports()) {
     out << "  " << description.name;
     for (const std::string& parameter : description.parameters) out << " " << parameter;
     out << "\n";

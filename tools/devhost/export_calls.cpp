@@ -61,7 +61,7 @@ struct Words<Result(Parameters...)> {
 
 }  // namespace
 
-const std::vector<ExportDescription>& hostExports() {
+const std::vector<ExportDescription>& pluginExports() {
 #define TAOKE_DESCRIBE_EXPORT(name, Result, parameters, ...)                                                   \
   ExportDescription{#name, Words<Result parameters>::kinds(), parameterNames(#parameters),                       \
                     [](void* address, const std::vector<ExportArgument>& arguments) {                            \
@@ -73,7 +73,7 @@ const std::vector<ExportDescription>& hostExports() {
 }
 
 const ExportDescription* findExport(std::string_view name) {
-  for (const ExportDescription& description : hostExports()) {
+  for (const ExportDescription& description : pluginExports()) {
     if (name == description.name) return &description;
   }
   return nullptr;

@@ -30,7 +30,7 @@ struct ExportDescription {
   ExportInvoker invoke;
 };
 
-const std::vector<ExportDescription>& hostExports();
+const std::vector<ExportDescription>& pluginExports();
 const ExportDescription* findExport(std::string_view name);
 
 // The export's words, each 0 or a null text except those given by name. A name the export does not
