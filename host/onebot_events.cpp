@@ -21,7 +21,7 @@ std::string textField(const json& object, const char* key) {
 PluginEvent messageEvent(const json& event) {
   PluginEvent plugin;
   plugin.robot = numberField(event, "self_id");
-  plugin.number2 = numberField(event, "user_id");
+  plugin.qq = numberField(event, "user_id");
   plugin.text2 = event.contains("message") ? onebotMessageToHost(event["message"]) : "";
   return plugin;
 }
@@ -32,7 +32,7 @@ std::optional<PluginEvent> messagePosted(const json& event) {
     PluginEvent plugin = messageEvent(event);
     plugin.target = EventExport::GroupMessage;
     plugin.type = 1;
-    plugin.number1 = numberField(event, "group_id");
+    plugin.group = numberField(event, "group_id");
     return plugin;
   }
   if (kind != "private") return std::nullopt;
@@ -47,7 +47,7 @@ std::optional<PluginEvent> messagePosted(const json& event) {
     const json sender = event.contains("sender") ? event["sender"] : json::object();
     for (std::int64_t group : {numberField(sender, "group_id"), numberField(event, "group_id"), numberField(event, "target_id")}) {
       if (group != 0 && group != plugin.robot) {
-        plugin.number1 = group;
+        plugin.group = group;
         break;
       }
     }
@@ -65,8 +65,8 @@ std::optional<PluginEvent> requestPosted(const json& event) {
   plugin.target = EventExport::GroupRequest;
   plugin.robot = numberField(event, "self_id");
   plugin.type = subType == "add" ? 1 : 2;
-  plugin.number1 = numberField(event, "group_id");
-  plugin.number2 = numberField(event, "user_id");
+  plugin.group = numberField(event, "group_id");
+  plugin.qq = numberField(event, "user_id");
   plugin.text1 = utf8ToHostText(textField(event, "comment"));
   plugin.text3 = utf8ToHostText(textField(event, "flag"));
   plugin.requestSubType = subType;
@@ -92,10 +92,10 @@ std::optional<PluginEvent> noticePosted(const json& event) {
   PluginEvent plugin;
   plugin.target = EventExport::PushNotice;
   plugin.robot = numberField(event, "self_id");
-  plugin.number1 = numberField(event, "group_id");
+  plugin.group = numberField(event, "group_id");
   if (kind == "group_card") {
     plugin.type = 1;
-    plugin.number2 = numberField(event, "user_id");
+    plugin.qq = numberField(event, "user_id");
     plugin.text1 = utf8ToHostText(textField(event, "card_new"));
     return plugin;
   }
@@ -103,12 +103,12 @@ std::optional<PluginEvent> noticePosted(const json& event) {
     const bool lifted = textField(event, "sub_type") == "lift_ban" || numberField(event, "duration") == 0;
     if (numberField(event, "user_id") == 0) {  // the whole group
       plugin.type = 3;
-      plugin.number2 = numberField(event, "operator_id");
-      plugin.number3 = lifted ? 0 : 1;
+      plugin.qq = numberField(event, "operator_id");
+      plugin.number = lifted ? 0 : 1;
     } else {
       plugin.type = 4;
-      plugin.number2 = numberField(event, "user_id");
-      plugin.number3 = numberField(event, "operator_id");
+      plugin.qq = numberField(event, "user_id");
+      plugin.number = numberField(event, "operator_id");
       plugin.text1 = lifted ? "0" : std::to_string(numberField(event, "duration"));
     }
     return plugin;
@@ -116,7 +116,7 @@ std::optional<PluginEvent> noticePosted(const json& event) {
   if (kind == "group_upload") {
     const json file = event.contains("file") && event["file"].is_object() ? event["file"] : json::object();
     plugin.type = 9;
-    plugin.number2 = numberField(event, "user_id");
+    plugin.qq = numberField(event, "user_id");
     plugin.text1 = utf8ToHostText(textField(file, "name"));
     plugin.text2 = uploadedFilePack(file);
     return plugin;

@@ -47,11 +47,12 @@ int32_t OnebotHostFunctions::TN_sendGroupMsg(int32_t, int64_t robot, int64_t gro
 }
 
 // The plug-in answers a private message with the person first and the session's group second.
-int32_t OnebotHostFunctions::TN_sendGroupTmpMsg(int32_t, int64_t robot, int64_t a, int64_t b, const char* message) {
-  json params{{"user_id", a}, {"message", hostMessageToOnebot(text(message))}};
-  if (b != 0) params["group_id"] = b;
+int32_t OnebotHostFunctions::TN_sendGroupTmpMsg(int32_t, int64_t robot, int64_t qq, int64_t group,
+                                                const char* message) {
+  json params{{"user_id", qq}, {"message", hostMessageToOnebot(text(message))}};
+  if (group != 0) params["group_id"] = group;
   queueMessage(robot, "send_private_msg", std::move(params),
-               "user " + std::to_string(a) + (b != 0 ? " through group " + std::to_string(b) : std::string()));
+               "user " + std::to_string(qq) + (group != 0 ? " through group " + std::to_string(group) : std::string()));
   return 0;
 }
 

@@ -26,7 +26,7 @@ class OnebotHostFunctions : public HostFunctions {
   void rememberJoinRequest(const std::string& flag, const std::string& subType);
 
   int32_t TN_sendGroupMsg(int32_t, int64_t robot, int64_t group, const char* text) override;
-  int32_t TN_sendGroupTmpMsg(int32_t, int64_t robot, int64_t a, int64_t b, const char* text) override;
+  int32_t TN_sendGroupTmpMsg(int32_t, int64_t robot, int64_t qq, int64_t group, const char* text) override;
   int32_t TN_sendFriendMsg(int32_t, int64_t robot, int64_t qq, const char* text) override;
   int32_t TN_setGroupAddRequest(int32_t, int64_t robot, const char* request, int32_t, int32_t, const char*) override;
   const char* TN_getLoginQQList(int32_t) override;

@@ -21,8 +21,7 @@ bool bindExport(const devhost::PluginLibrary& library, const char* name, Functio
 
 bool PluginSession::load(const std::string& path, std::string& error) {
   if (!library_.load(path, error)) return false;
-  using AppInfo = const char*(TAOKE_CALL*)();
-  const auto appInfo = library_.function<AppInfo>("AppInfo");
+  const auto appInfo = library_.function<exported::AppInfo>("AppInfo");
   const char* manifestText = appInfo();
   const nlohmann::json manifest = nlohmann::json::parse(hostTextToUtf8(manifestText ? manifestText : ""), nullptr, false);
   if (!manifest.is_object() || manifest.value("apiver", nlohmann::json()) != 2018 || !manifest.contains("event") ||
@@ -72,19 +71,19 @@ void PluginSession::deliver(const PluginEvent& event) {
   if (fatal_ || !started_) return;
   switch (event.target) {
     case EventExport::GroupMessage:
-      groupMessage_(event.robot, event.type, 0, 0, event.number1, event.number2, event.text1.c_str(), event.text2.c_str(),
+      groupMessage_(event.robot, event.type, 0, 0, event.group, event.qq, event.text1.c_str(), event.text2.c_str(),
                     event.text3.c_str(), 0);
       break;
     case EventExport::PrivateMessage:
-      privateMessage_(event.robot, event.type, 0, 0, event.number1, event.number2, event.text1.c_str(),
+      privateMessage_(event.robot, event.type, 0, 0, event.group, event.qq, event.text1.c_str(),
                       event.text2.c_str(), event.text3.c_str(), 0);
       break;
     case EventExport::PushNotice:
-      pushNotice_(event.robot, event.type, 0, 0, event.number1, event.number2, event.number3, event.text1.c_str(),
+      pushNotice_(event.robot, event.type, 0, 0, event.group, event.qq, event.number, event.text1.c_str(),
                   event.text2.c_str(), 0);
       break;
     case EventExport::GroupRequest:
-      groupRequest_(event.robot, event.type, 0, 0, event.number1, event.number2, event.text1.c_str(),
+      groupRequest_(event.robot, event.type, 0, 0, event.group, event.qq, event.text1.c_str(),
                     event.text2.c_str(), event.text3.c_str());
       break;
   }

@@ -9,6 +9,7 @@
 
 #include "host/console/plugin_ui.h"
 #include "onebot_events.h"
+#include "plugin/export_types.h"
 #include "plugin_library.h"
 
 namespace taoke::host {
@@ -28,21 +29,17 @@ class PluginSession {
   bool isFatal() const { return fatal_; }
 
  private:
-  using Simple = std::int32_t(TAOKE_CALL*)();
-  using Initialize = std::int32_t(TAOKE_CALL*)(std::int32_t, std::int32_t);
-  using Message = std::int32_t(TAOKE_CALL*)(std::int64_t, std::int32_t, std::int32_t, std::int32_t, std::int64_t,
-                                            std::int64_t, const char*, const char*, const char*, std::int32_t);
-  using Push = std::int32_t(TAOKE_CALL*)(std::int64_t, std::int32_t, std::int32_t, std::int32_t, std::int64_t,
-                                         std::int64_t, std::int64_t, const char*, const char*, std::int32_t);
-  using AddGroup = std::int32_t(TAOKE_CALL*)(std::int64_t, std::int32_t, std::int32_t, std::int32_t, std::int64_t,
-                                             std::int64_t, const char*, const char*, const char*);
-
   devhost::PluginLibrary library_;
-  Initialize initialize_ = nullptr;
-  Simple startup_ = nullptr, exit_ = nullptr, enable_ = nullptr, disable_ = nullptr, menuA_ = nullptr;
-  Message groupMessage_ = nullptr, privateMessage_ = nullptr;
-  Push pushNotice_ = nullptr;
-  AddGroup groupRequest_ = nullptr;
+  exported::Initialize initialize_ = nullptr;
+  exported::_eventStartup startup_ = nullptr;
+  exported::_eventExit exit_ = nullptr;
+  exported::_eventEnable enable_ = nullptr;
+  exported::_eventDisable disable_ = nullptr;
+  exported::_menuA menuA_ = nullptr;
+  exported::_eventGroupMsg groupMessage_ = nullptr;
+  exported::_eventPrivateMsg privateMessage_ = nullptr;
+  exported::_eventPushMsgEvent pushNotice_ = nullptr;
+  exported::_eventRequest_AddGroup groupRequest_ = nullptr;
   PluginUi ui_;
   bool fatal_ = false;
   bool started_ = false;

@@ -11,7 +11,7 @@ namespace taoke {
 // Receives whether the operator accepts requests automatically, then the event's words in order
 // (texts as the plug-in's copies); returns 0 in every case.
 int groupJoinRequestHandler(bool acceptAutomatically, std::int64_t robot, std::int32_t requestType,
-                            std::int32_t word4, std::int32_t word5, std::int64_t number1, std::int64_t number2,
+                            std::int32_t word4, std::int32_t word5, std::int64_t group, std::int64_t qq,
                             std::string& text1, std::string& text2, std::string& request);
 
 }  // namespace taoke

@@ -1,12 +1,11 @@
 #include "plugin/host_api.h"
 
 #include "plugin/host_calls.h"
+#include "plugin/host_text.h"
 #include "plugin/record_text.h"
 
 namespace taoke {
 namespace {
-
-std::string copyHostText(const char* text) { return text ? std::string(text) : std::string(); }
 
 std::int32_t hostFlag(bool on) { return on ? 1 : 0; }
 
@@ -194,8 +193,9 @@ std::int32_t HostApi::sendGroupMsg(std::int64_t robot, std::int64_t group, const
   return host::TN_sendGroupMsg(authCode_, robot, group, text.c_str());
 }
 
-std::int32_t HostApi::sendGroupTmpMsg(std::int64_t robot, std::int64_t a, std::int64_t b, const std::string& text) {
-  return host::TN_sendGroupTmpMsg(authCode_, robot, a, b, text.c_str());
+std::int32_t HostApi::sendGroupTmpMsg(std::int64_t robot, std::int64_t qq, std::int64_t group,
+                                      const std::string& text) {
+  return host::TN_sendGroupTmpMsg(authCode_, robot, qq, group, text.c_str());
 }
 
 std::int32_t HostApi::sendDiscussMsg(std::int64_t robot, std::int64_t discuss, const std::string& text) {

@@ -89,7 +89,7 @@ class HostApi {
   std::int32_t setAddGroup(std::int64_t robot, std::int64_t group, const std::string& text);
   std::int32_t sendFriendMsg(std::int64_t robot, std::int64_t qq, const std::string& text);
   std::int32_t sendGroupMsg(std::int64_t robot, std::int64_t group, const std::string& text);
-  std::int32_t sendGroupTmpMsg(std::int64_t robot, std::int64_t a, std::int64_t b, const std::string& text);
+  std::int32_t sendGroupTmpMsg(std::int64_t robot, std::int64_t qq, std::int64_t group, const std::string& text);
   std::int32_t sendDiscussMsg(std::int64_t robot, std::int64_t discuss, const std::string& text);
   std::int32_t sendDiscussTmpMsg(std::int64_t robot, std::int64_t a, std::int64_t b, const std::string& text);
   std::string setEncodeUtf8ToAnsi(const Bytes& utf8);

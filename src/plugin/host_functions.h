@@ -91,8 +91,8 @@
   X(TN_sendGroupMsg, int32_t, (int32_t authCode, int64_t robot, int64_t group, const char* text),  \
     (authCode, robot, group, text))                                                                \
   X(TN_sendGroupTmpMsg, int32_t,                                                                   \
-    (int32_t authCode, int64_t robot, int64_t a, int64_t b, const char* text),                     \
-    (authCode, robot, a, b, text))                                                                 \
+    (int32_t authCode, int64_t robot, int64_t qq, int64_t group, const char* text),                \
+    (authCode, robot, qq, group, text))                                                            \
   X(TN_sendDiscussMsg, int32_t,                                                                    \
     (int32_t authCode, int64_t robot, int64_t discuss, const char* text),                          \
     (authCode, robot, discuss, text))                                                              \

@@ -1,27 +1,25 @@
 // The functions the robot host calls: the manifest, Initialize, the two menu entries and one export
-// per event. Each event export copies its text arguments (null becomes empty) so that handlers may
-// rewrite them without touching the host's buffers, and runs its handler inside the export guard and
-// in the plug-in's turn: the host may deliver events on several threads at once, and they take turns.
+// per event, defined against their entries in the export table (plugin/plugin_export_table.h). Each
+// event export copies its text arguments (null becomes empty) so that handlers may rewrite them
+// without touching the host's buffers, and runs its handler inside the export guard and in the
+// plug-in's turn: the host may deliver events on several threads at once, and they take turns.
 #include <cstdint>
 #include <string>
 
 #include "convert/group_message_pipeline.h"
-#include "plugin/export_abi.h"
 #include "plugin/export_guard.h"
 #include "plugin/fatal_error.h"
 #include "plugin/group_join_request_handler.h"
 #include "plugin/group_notice_handler.h"
 #include "plugin/host_api.h"
+#include "plugin/host_text.h"
+#include "plugin/plugin_export_declarations.h"
 #include "plugin/plugin_manifest.h"
 #include "private/private_message_handler.h"
 #include "settings/settings_window.h"
 #include "settings/working_settings.h"
 
-namespace {
-
-std::string copyText(const char* text) { return text ? std::string(text) : std::string(); }
-
-}  // namespace
+using taoke::copyHostText;
 
 TAOKE_EXPORT const char* TAOKE_CALL AppInfo() { return taoke::pluginManifest(); }
 
@@ -50,19 +48,18 @@ TAOKE_EXPORT int32_t TAOKE_CALL _eventEnable() { return 0; }
 
 TAOKE_EXPORT int32_t TAOKE_CALL _eventDisable() { return 0; }
 
-TAOKE_EXPORT int32_t TAOKE_CALL _eventPrivateMsg(int64_t robot, int32_t messageType, int32_t, int32_t,
-                                                 int64_t first, int64_t second, const char*,
-                                                 const char* message, const char*, int32_t) {
+TAOKE_EXPORT int32_t TAOKE_CALL _eventPrivateMsg(int64_t robot, int32_t type, int32_t, int32_t, int64_t group,
+                                                 int64_t qq, const char*, const char* message, const char*, int32_t) {
   return taoke::guardExportInTurn([&] {
-    std::string messageCopy = copyText(message);
-    return taoke::privateMessageHandler(robot, messageType, first, second, messageCopy);
+    std::string messageCopy = copyHostText(message);
+    return taoke::privateMessageHandler(robot, type, group, qq, messageCopy);
   });
 }
 
 TAOKE_EXPORT int32_t TAOKE_CALL _eventGroupMsg(int64_t robot, int32_t, int32_t, int32_t, int64_t group, int64_t,
                                                const char*, const char* message, const char*, int32_t) {
   return taoke::guardExportInTurn([&] {
-    std::string messageCopy = copyText(message);
+    std::string messageCopy = copyHostText(message);
     return taoke::groupMessagePipeline(robot, group, messageCopy);
   });
 }
@@ -72,14 +69,13 @@ TAOKE_EXPORT int32_t TAOKE_CALL _eventDiscussMsg(int64_t, int32_t, int32_t, int3
   return 0;
 }
 
-TAOKE_EXPORT int32_t TAOKE_CALL _eventPushMsgEvent(int64_t robot, int32_t noticeType, int32_t word4, int32_t word5,
-                                                   int64_t group, int64_t actor, int64_t number, const char* text1,
-                                                   const char* text2, int32_t lastWord) {
+TAOKE_EXPORT int32_t TAOKE_CALL _eventPushMsgEvent(int64_t robot, int32_t type, int32_t word4, int32_t word5,
+                                                   int64_t group, int64_t qq, int64_t number, const char* text1,
+                                                   const char* text2, int32_t word14) {
   return taoke::guardExportInTurn([&] {
-    std::string text1Copy = copyText(text1);
-    std::string text2Copy = copyText(text2);
-    return taoke::groupNoticeHandler(robot, noticeType, word4, word5, group, actor, number, text1Copy, text2Copy,
-                                     lastWord);
+    std::string text1Copy = copyHostText(text1);
+    std::string text2Copy = copyHostText(text2);
+    return taoke::groupNoticeHandler(robot, type, word4, word5, group, qq, number, text1Copy, text2Copy, word14);
   });
 }
 
@@ -104,15 +100,15 @@ TAOKE_EXPORT int32_t TAOKE_CALL _eventRequest_AddFriend(int64_t, int32_t, int32_
   return 0;
 }
 
-TAOKE_EXPORT int32_t TAOKE_CALL _eventRequest_AddGroup(int64_t robot, int32_t requestType, int32_t word4,
-                                                       int32_t word5, int64_t number1, int64_t number2,
-                                                       const char* text1, const char* text2, const char* request) {
+TAOKE_EXPORT int32_t TAOKE_CALL _eventRequest_AddGroup(int64_t robot, int32_t type, int32_t word4, int32_t word5,
+                                                       int64_t group, int64_t qq, const char* text1, const char* text2,
+                                                       const char* request) {
   return taoke::guardExportInTurn([&] {
-    std::string text1Copy = copyText(text1);
-    std::string text2Copy = copyText(text2);
-    std::string requestCopy = copyText(request);
+    std::string text1Copy = copyHostText(text1);
+    std::string text2Copy = copyHostText(text2);
+    std::string requestCopy = copyHostText(request);
     const bool acceptAutomatically = taoke::windowCreated() && taoke::readCheck(taoke::controls::kApproveJoinsCheck);
-    return taoke::groupJoinRequestHandler(acceptAutomatically, robot, requestType, word4, word5, number1, number2,
-                                          text1Copy, text2Copy, requestCopy);
+    return taoke::groupJoinRequestHandler(acceptAutomatically, robot, type, word4, word5, group, qq, text1Copy,
+                                          text2Copy, requestCopy);
   });
 }

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "plugin/export_abi.h"
 #include "plugin/export_guard.h"
+#include "plugin/plugin_export_declarations.h"
 #include "settings/settings_controls.h"
 #include "settings/settings_window.h"
 #include "settings/window_description.h"

@@ -47,7 +47,7 @@ class ConsoleWithPlugin : public ::testing::Test {
     plugin = std::make_unique<testing::PluginThread>(loadedPluginUi(), [this](const PluginUi& ui) {
       if (ConsoleServer* server = serving.load()) server->afterPluginWork(ui);
     });
-    plugin->runOnPluginThread([&](const PluginUi&) { host.menuA(); });
+    plugin->runOnPluginThread([&](const PluginUi&) { host._menuA(); });
     server = std::make_unique<ConsoleServer>(*plugin, ConsoleOptions{"127.0.0.1", 0, kToken});
     std::string error;
     if (!server->start(error)) ADD_FAILURE() << error;

@@ -28,7 +28,7 @@ PluginScenario::PluginScenario(std::vector<IniValue> config) {
   services_ = std::make_unique<StandinServices>(true);
   host_ = std::make_unique<Host>();
   host_->addLoginAccount(robotAccount);
-  host_->menuA();
+  host_->_menuA();
 
   addWatchedGroup(std::to_string(watchedGroup));
   setCheck("选择框_开始转链", true);
@@ -133,7 +133,7 @@ std::vector<SentMessage> PluginScenario::takeSent() const {
     } else if (call.function == "TN_sendFriendMsg") {
       sent.push_back({call.function, call.number("robot"), call.number("qq"), 0, call.text("text")});
     } else if (call.function == "TN_sendGroupTmpMsg") {
-      sent.push_back({call.function, call.number("robot"), call.number("a"), call.number("b"),
+      sent.push_back({call.function, call.number("robot"), call.number("qq"), call.number("group"),
                       call.text("text")});
     }
   }

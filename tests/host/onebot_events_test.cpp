@@ -19,9 +19,9 @@ struct EventCase {
   const char* event;
   EventExport target;
   std::int32_t type;
-  std::int64_t number1;
-  std::int64_t number2;
-  std::int64_t number3;
+  std::int64_t group;
+  std::int64_t qq;
+  std::int64_t number;
   const char* text1;  // UTF-8 here
 };
 
@@ -36,9 +36,9 @@ TEST_P(EventTranslation, GoesToItsExportWithItsWords) {
   EXPECT_EQ(event->robot, 10001);
   EXPECT_EQ(event->target, c.target);
   EXPECT_EQ(event->type, c.type);
-  EXPECT_EQ(event->number1, c.number1);
-  EXPECT_EQ(event->number2, c.number2);
-  EXPECT_EQ(event->number3, c.number3);
+  EXPECT_EQ(event->group, c.group);
+  EXPECT_EQ(event->qq, c.qq);
+  EXPECT_EQ(event->number, c.number);
   EXPECT_EQ(gbkToUtf8(event->text1), c.text1);
 }
 

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "host_call.h"
-#include "plugin/export_abi.h"
+#include "plugin/export_types.h"
 #include "plugin_library.h"
 #include "recording_host.h"
 #include "test_files.h"
@@ -35,10 +35,6 @@
 
 namespace taoke {
 namespace {
-
-using MessageExport = std::int32_t(TAOKE_CALL*)(std::int64_t, std::int32_t, std::int32_t, std::int32_t,
-                                                std::int64_t, std::int64_t, const char*, const char*,
-                                                const char*, std::int32_t);
 
 constexpr std::int32_t kAuthCode = 1234;
 constexpr std::int64_t kRobot = 10001;
@@ -83,7 +79,7 @@ class LoadedPlugin {
     std::ofstream(folder_.path() / u8"淘客配置.ini", std::ios::binary) << configText();
     std::string error;
     if (!library_.load((folder_.path() / library.filename()).string(), error)) throw std::runtime_error(error);
-    function<std::int32_t(TAOKE_CALL*)(std::int32_t, std::int32_t)>("Initialize")(kAuthCode, 0);
+    function<exported::Initialize>("Initialize")(kAuthCode, 0);
   }
 
   template <class Function>
@@ -94,29 +90,29 @@ class LoadedPlugin {
   }
 
   void groupMessage(std::int64_t group, const std::string& text) const {
-    function<MessageExport>("_eventGroupMsg")(kRobot, 1, 0, 0, group, 90001, nullptr, text.c_str(), nullptr, 0);
+    function<exported::_eventGroupMsg>("_eventGroupMsg")(kRobot, 1, 0, 0, group, 90001, nullptr, text.c_str(), nullptr, 0);
   }
   // A private message of the host's type 2 from account `qq`, through group `group`.
   void privateMessage(std::int64_t group, std::int64_t qq, const std::string& text) const {
-    function<MessageExport>("_eventPrivateMsg")(kRobot, 2, 0, 0, group, qq, nullptr, text.c_str(), nullptr, 0);
+    function<exported::_eventPrivateMsg>("_eventPrivateMsg")(kRobot, 2, 0, 0, group, qq, nullptr, text.c_str(), nullptr, 0);
   }
-  void menuA() const { function<std::int32_t(TAOKE_CALL*)()>("_menuA")(); }
+  void menuA() const { function<exported::_menuA>("_menuA")(); }
   std::int32_t setText(const char* control, const std::string& text) const {
-    return function<std::int32_t(TAOKE_CALL*)(const char*, const char*)>("uiSetText")(control, text.c_str());
+    return function<exported::uiSetText>("uiSetText")(control, text.c_str());
   }
   // Copied at once: the handed-out text lasts until this thread's next ui call.
   std::string text(const char* control) const {
-    const char* shown = function<const char*(TAOKE_CALL*)(const char*)>("uiGetText")(control);
+    const char* shown = function<exported::uiGetText>("uiGetText")(control);
     return shown ? shown : "";
   }
   void setCheck(const char* control, bool on) const {
-    function<std::int32_t(TAOKE_CALL*)(const char*, std::int32_t)>("uiSetCheck")(control, on ? 1 : 0);
+    function<exported::uiSetCheck>("uiSetCheck")(control, on ? 1 : 0);
   }
   std::int32_t click(const char* button) const {
-    return function<std::int32_t(TAOKE_CALL*)(const char*)>("uiClick")(button);
+    return function<exported::uiClick>("uiClick")(button);
   }
-  void pump(std::int32_t milliseconds) const { function<std::int32_t(TAOKE_CALL*)(std::int32_t)>("uiPump")(milliseconds); }
-  void close() const { function<std::int32_t(TAOKE_CALL*)()>("uiClose")(); }
+  void pump(std::int32_t milliseconds) const { function<exported::uiPump>("uiPump")(milliseconds); }
+  void close() const { function<exported::uiClose>("uiClose")(); }
 
  private:
   testing::TempDir folder_;
@@ -184,7 +180,7 @@ std::vector<std::string> sentMessages(const std::vector<testing::HostCall>& call
       sent.push_back(call.function + " " + std::to_string(call.number("group")) + " " + call.text("text"));
     if (call.function == "TN_sendGroupTmpMsg") {
       const std::string reply = call.text("text");
-      sent.push_back(call.function + " " + std::to_string(call.number("a")) + " " +
+      sent.push_back(call.function + " " + std::to_string(call.number("qq")) + " " +
                      textBetween(reply, "为您找到\r\n", "的选购页面"));
     }
   }

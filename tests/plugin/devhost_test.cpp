@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "../settings/test_files.h"
+#include "export_calls.h"
 #include "plugin_host.h"
 
 namespace taoke {
@@ -74,7 +75,7 @@ TEST(Devhost, RunsTheExampleScenario) {
   // The first request came before the switch was on, the third is of type 3: one acceptance only.
   EXPECT_EQ(run.output.find("TN_setGroupAddRequest"), run.output.rfind("TN_setGroupAddRequest"));
   EXPECT_NE(run.output.find(kConnectFailed), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("host> TN_sendGroupTmpMsg authCode=1234 robot=10001 a=5001 b=20001 text="),
+  EXPECT_NE(run.output.find("host> TN_sendGroupTmpMsg authCode=1234 robot=10001 qq=5001 group=20001 text="),
             std::string::npos)
       << run.output;
   EXPECT_NE(run.output.find("log> "), std::string::npos) << run.output;
@@ -189,6 +190,34 @@ TEST(Devhost, HelpDocumentsEveryCommand) {
                               "close", "wait ", "echo ", "help", "quit"}) {
     EXPECT_NE(run.output.find("\n  " + std::string(command)), std::string::npos) << command;
   }
+  // Every export with every word, named as `event` and the recorded calls name them.
+  for (const devhost::ExportDescription& description : devhost::pluginExports()) {
+    std::string line = "\n  " + std::string(description.name);
+    for (const std::string& parameter : description.parameters) line += " " + parameter;
+    EXPECT_NE(run.output.find(line + "\n"), std::string::npos) << line;
+  }
+}
+
+// `event` reaches every export of the table with all its words (0, or null for a text), whatever its
+// signature, and a wrong number of words is refused with the words' names.
+TEST(Devhost, EventCallsEveryExportWithAllItsWords) {
+  std::vector<std::string> lines;
+  for (const devhost::ExportDescription& description : devhost::pluginExports()) {
+    std::string line = std::string("event ") + description.name;
+    for (const char kind : description.kinds) line += kind == 's' ? " null" : " 0";
+    lines.push_back(line);
+  }
+  lines.push_back("event _eventGroupMsg 1 2");
+  const DevhostRun run = runCommands(lines);
+  for (const devhost::ExportDescription& description : devhost::pluginExports()) {
+    EXPECT_NE(run.output.find("\n" + std::string(description.name) + " -> "), std::string::npos)
+        << description.name << "\n" << run.output;
+  }
+  // The short call is the only one refused.
+  const std::size_t refused = run.output.find(
+      "\nerror: _eventGroupMsg takes 10 words: robot type word4 word5 group qq text1 message text3 word13");
+  EXPECT_NE(refused, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("\nerror: "), refused) << run.output;
 }
 
 // The pipe mode through which the Windows DLL is tested: every byte of a GBK text passes both ways,
@@ -201,13 +230,13 @@ TEST(Devhost, ExactModePassesEveryByteOfATextBothWays) {
   // control byte.
   const std::string text = "\"引号\" \\ \x81\x5c\t\r\n\x01 end";
   host.addLoginAccount(10001);
-  host.menuA();
+  host._menuA();
   EXPECT_EQ(host.uiSetText("编辑框_小尾巴", text), 0);
   EXPECT_EQ(host.uiGetText("编辑框_小尾巴"), text);
   EXPECT_EQ(host.uiSetText("编辑框_没有这个框", "x"), -1);
 
   ASSERT_EQ(host.uiSetCheck("选择框_自动同意入群", true), 0);
-  EXPECT_EQ(host.eventRequestAddGroup(10001, 1, 0, 0, 20001, 5001, nullptr, nullptr, text.c_str()), 0);
+  EXPECT_EQ(host._eventRequest_AddGroup(10001, 1, 0, 0, 20001, 5001, nullptr, nullptr, text.c_str()), 0);
   const auto calls = host.takeCalls("TN_setGroupAddRequest");
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].text("request"), text);

@@ -28,7 +28,7 @@ TEST_F(HostApiTest, EveryCallCarriesTheAuthorisationCodeAndItsArgumentsInOrder) 
   const auto calls = takeCalls();
   ASSERT_EQ(calls.size(), 4u);
   EXPECT_EQ(calls[0].line, "TN_sendGroupMsg\tauthCode=4321\trobot=10001\tgroup=20001\ttext=\"你好\"");
-  EXPECT_EQ(calls[1].line, "TN_sendGroupTmpMsg\tauthCode=4321\trobot=10001\ta=111\tb=222\ttext=\"tmp\"");
+  EXPECT_EQ(calls[1].line, "TN_sendGroupTmpMsg\tauthCode=4321\trobot=10001\tqq=111\tgroup=222\ttext=\"tmp\"");
   EXPECT_EQ(calls[2].line,
             "TN_setGroupAddRequest\tauthCode=4321\trobot=10001\trequest=\"req\"\tkind=0\tanswer=0\treason=\"\"");
   EXPECT_EQ(calls[3].line, "TN_setFatal\tauthCode=4321\ttext=\"boom\"");

@@ -62,7 +62,7 @@ class PluginExportsTest : public ::testing::Test {
   // The window open, kWatchedGroup watched, every message of it forwarded to kForwardGroup.
   void watchAndForwardEverything() {
     writeConfig("[转发群]\r\n转发群号=30001#\r\n");
-    ASSERT_EQ(host.menuA(), 0);
+    ASSERT_EQ(host._menuA(), 0);
     ASSERT_EQ(host.uiSetText("编辑框_加入监控群", std::to_string(kWatchedGroup)), 0);
     ASSERT_EQ(host.uiClick("按钮_加入群"), 0);
     ASSERT_EQ(host.uiSetCheck("选择框_转发全部消息", true), 0);
@@ -74,8 +74,8 @@ class PluginExportsTest : public ::testing::Test {
 };
 
 TEST_F(PluginExportsTest, ManifestIsTheConstantGbkText) {
-  const char* first = host.appInfo();
-  const char* second = host.appInfo();
+  const char* first = host.AppInfo();
+  const char* second = host.AppInfo();
   EXPECT_EQ(first, second);
   EXPECT_STREQ(first, kManifest);
   // "转链" in code page 936, byte for byte.
@@ -84,10 +84,10 @@ TEST_F(PluginExportsTest, ManifestIsTheConstantGbkText) {
 }
 
 TEST_F(PluginExportsTest, InitializeKeepsTheAuthorisationCodeForEveryHostCall) {
-  EXPECT_EQ(host.initialize(9876, 5), 0);
+  EXPECT_EQ(host.Initialize(9876, 5), 0);
   host.addLoginAccount(kRobot);
   host.addGroup(kWatchedGroup, "群");
-  host.menuA();
+  host._menuA();
   host.uiClick("按钮_载入群聊");
   const auto calls = host.takeCalls();
   ASSERT_FALSE(calls.empty());
@@ -97,7 +97,7 @@ TEST_F(PluginExportsTest, InitializeKeepsTheAuthorisationCodeForEveryHostCall) {
 TEST_F(PluginExportsTest, GroupMessageGivesRobotGroupAndTextToThePipeline) {
   watchAndForwardEverything();
   // Words 6-7 are the group; words 8-9, the first and the third text are not read.
-  EXPECT_EQ(host.eventGroupMsg(kRobot, 1, 2, 3, kWatchedGroup, 88888, "first", "消息", "third", 4), 0);
+  EXPECT_EQ(host._eventGroupMsg(kRobot, 1, 2, 3, kWatchedGroup, 88888, "first", "消息", "third", 4), 0);
   auto calls = host.takeCalls("TN_sendGroupMsg");
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].number("robot"), kRobot);
@@ -105,23 +105,23 @@ TEST_F(PluginExportsTest, GroupMessageGivesRobotGroupAndTextToThePipeline) {
   EXPECT_EQ(calls[0].text("text"), "消息\r\n尾巴");
 
   // The same numbers in the other places: the group is not watched, nothing goes out.
-  EXPECT_EQ(host.eventGroupMsg(kRobot, 0, 0, 0, 88888, kWatchedGroup, "消息", "消息", "消息", 0), 0);
+  EXPECT_EQ(host._eventGroupMsg(kRobot, 0, 0, 0, 88888, kWatchedGroup, "消息", "消息", "消息", 0), 0);
   EXPECT_TRUE(host.takeCalls("TN_sendGroupMsg").empty());
 }
 
 TEST_F(PluginExportsTest, NullTextsReachTheHandlersAsEmptyTexts) {
   watchAndForwardEverything();
-  EXPECT_EQ(host.eventGroupMsg(kRobot, 0, 0, 0, kWatchedGroup, 0, nullptr, nullptr, nullptr, 0), 0);
+  EXPECT_EQ(host._eventGroupMsg(kRobot, 0, 0, 0, kWatchedGroup, 0, nullptr, nullptr, nullptr, 0), 0);
   auto calls = host.takeCalls("TN_sendGroupMsg");
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].text("text"), "\r\n尾巴");
 
-  EXPECT_EQ(host.eventPrivateMsg(kRobot, 2, 0, 0, 1, 2, nullptr, nullptr, nullptr, 0), 0);
-  EXPECT_EQ(host.eventPushMsgEvent(kRobot, 9, 0, 0, 1, 2, 3, nullptr, nullptr, 0), 0);
-  EXPECT_EQ(host.eventRequestAddGroup(kRobot, 1, 0, 0, 1, 2, nullptr, nullptr, nullptr), 0);
-  EXPECT_EQ(host.eventFriendEvent(kRobot, 0, 0, 0, 1, nullptr), 0);
-  EXPECT_EQ(host.eventRequestAddFriend(kRobot, 0, 0, 0, 1, nullptr, nullptr, nullptr), 0);
-  EXPECT_EQ(host.eventDiscussMsg(kRobot, 0, 0, 0, 1, 2, nullptr, nullptr, nullptr, 0), 0);
+  EXPECT_EQ(host._eventPrivateMsg(kRobot, 2, 0, 0, 1, 2, nullptr, nullptr, nullptr, 0), 0);
+  EXPECT_EQ(host._eventPushMsgEvent(kRobot, 9, 0, 0, 1, 2, 3, nullptr, nullptr, 0), 0);
+  EXPECT_EQ(host._eventRequest_AddGroup(kRobot, 1, 0, 0, 1, 2, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(host._eventFriendEvent(kRobot, 0, 0, 0, 1, nullptr), 0);
+  EXPECT_EQ(host._eventRequest_AddFriend(kRobot, 0, 0, 0, 1, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(host._eventDiscussMsg(kRobot, 0, 0, 0, 1, 2, nullptr, nullptr, nullptr, 0), 0);
   EXPECT_TRUE(host.takeCalls().empty());
 }
 
@@ -132,28 +132,29 @@ TEST_F(PluginExportsTest, HandlersRewriteTheirCopyNotTheHostsBuffer) {
   host.uiSetCheck("选择框_开始转链", true);
   char buffer[] = "旧的消息";
   const std::string before = buffer;
-  host.eventGroupMsg(kRobot, 0, 0, 0, kWatchedGroup, 0, nullptr, buffer, nullptr, 0);
+  host._eventGroupMsg(kRobot, 0, 0, 0, kWatchedGroup, 0, nullptr, buffer, nullptr, 0);
   auto calls = host.takeCalls("TN_sendGroupMsg");
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].text("text"), "新的消息\r\n尾巴");
   EXPECT_EQ(std::string(buffer), before);
 }
 
-// The answer goes back through the group's temporary session: robot, words 8-9, then words 6-7.
+// The answer goes back through the group's temporary session: robot, the event's qq (words 8-9),
+// then its group (words 6-7), under the same names.
 TEST_F(PluginExportsTest, PrivateMessageAnswersWithTheEventsNumbersInTheirOrder) {
-  host.menuA();
+  host._menuA();
   host.uiSetCheck("选择框_网页搜索词", true);
   host.uiSetText("编辑框_网页搜索词", "找");
   host.uiSetText("编辑框_短链前缀", "http://127.0.0.1:9/?u=");
   host.takeCalls();
-  EXPECT_EQ(host.eventPrivateMsg(kRobot, 2, 0, 0, 111, 222, "x", "找手机", "y", 0), 0);
+  EXPECT_EQ(host._eventPrivateMsg(kRobot, 2, 0, 0, 111, 222, "x", "找手机", "y", 0), 0);
   auto calls = host.takeCalls("TN_sendGroupTmpMsg");
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].number("robot"), kRobot);
-  EXPECT_EQ(calls[0].number("a"), 222);
-  EXPECT_EQ(calls[0].number("b"), 111);
+  EXPECT_EQ(calls[0].number("qq"), 222);
+  EXPECT_EQ(calls[0].number("group"), 111);
 
-  EXPECT_EQ(host.eventPrivateMsg(kRobot, 1, 0, 0, 111, 222, "x", "找手机", "y", 0), 0);
+  EXPECT_EQ(host._eventPrivateMsg(kRobot, 1, 0, 0, 111, 222, "x", "找手机", "y", 0), 0);
   EXPECT_TRUE(host.takeCalls("TN_sendGroupTmpMsg").empty());
 }
 
@@ -170,11 +171,11 @@ class JoinRequestTest : public PluginExportsTest, public ::testing::WithParamInt
 TEST_P(JoinRequestTest, AcceptsOnlyTypesOneAndTwoWithTheSwitchOn) {
   const JoinCase& c = GetParam();
   if (c.openWindow) {
-    host.menuA();
+    host._menuA();
     host.uiSetCheck("选择框_自动同意入群", c.autoAccept);
   }
   host.takeCalls();
-  EXPECT_EQ(host.eventRequestAddGroup(kRobot, c.requestType, 0, 0, 20001, 5001, "first", "second", "请求"), 0);
+  EXPECT_EQ(host._eventRequest_AddGroup(kRobot, c.requestType, 0, 0, 20001, 5001, "first", "second", "请求"), 0);
   const auto calls = host.takeCalls();
   if (!c.accepted) {
     EXPECT_TRUE(calls.empty());
@@ -194,39 +195,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, JoinRequestTest,
                          CaseName());
 
 TEST_F(PluginExportsTest, NoticesOfEveryTypeAreReadAndShownNowhere) {
-  host.menuA();
+  host._menuA();
   const std::string log = host.uiGetText("编辑框_日志");
   host.takeCalls();
   for (std::int32_t type = -1; type <= 10; ++type) {
-    EXPECT_EQ(host.eventPushMsgEvent(kRobot, type, 0, 0, 20001, 5001, 4294967295LL, "0", "not a pack", 0), 0);
+    EXPECT_EQ(host._eventPushMsgEvent(kRobot, type, 0, 0, 20001, 5001, 4294967295LL, "0", "not a pack", 0), 0);
   }
-  EXPECT_EQ(host.eventPushMsgEvent(kRobot, 9, 0, 0, 20001, 5001, 0, "file", "AAAAAQAIAAdNc2dGaWxl", 0), 0);
+  EXPECT_EQ(host._eventPushMsgEvent(kRobot, 9, 0, 0, 20001, 5001, 0, "file", "AAAAAQAIAAdNc2dGaWxl", 0), 0);
   EXPECT_TRUE(host.takeCalls().empty());
   EXPECT_EQ(host.uiGetText("编辑框_日志"), log);
 }
 
 TEST_F(PluginExportsTest, ExportsWithoutHandlersReturnZeroAndCallNothing) {
-  host.menuA();
+  host._menuA();
   host.takeCalls();
-  EXPECT_EQ(host.menuB(), 0);
-  EXPECT_EQ(host.eventStartup(), 0);
-  EXPECT_EQ(host.eventExit(), 0);
-  EXPECT_EQ(host.eventEnable(), 0);
-  EXPECT_EQ(host.eventDisable(), 0);
-  EXPECT_EQ(host.eventDiscussMsg(kRobot, 0, 0, 0, 1, 2, "a", "b", "c", 0), 0);
-  EXPECT_EQ(host.eventSystemGroupAdmin(kRobot, 1, 0, 0, 1, 2), 0);
-  EXPECT_EQ(host.eventSystemGroupMemberDecrease(kRobot, 1, 0, 0, 1, 2, 3), 0);
-  EXPECT_EQ(host.eventSystemGroupMemberIncrease(kRobot, 1, 0, 0, 1, 2, 3), 0);
-  EXPECT_EQ(host.eventFriendEvent(kRobot, 1, 0, 0, 1, "t"), 0);
-  EXPECT_EQ(host.eventRequestAddFriend(kRobot, 1, 0, 0, 1, "a", "b", "c"), 0);
+  EXPECT_EQ(host._menuB(), 0);
+  EXPECT_EQ(host._eventStartup(), 0);
+  EXPECT_EQ(host._eventExit(), 0);
+  EXPECT_EQ(host._eventEnable(), 0);
+  EXPECT_EQ(host._eventDisable(), 0);
+  EXPECT_EQ(host._eventDiscussMsg(kRobot, 0, 0, 0, 1, 2, "a", "b", "c", 0), 0);
+  EXPECT_EQ(host._eventSystem_GroupAdmin(kRobot, 1, 0, 0, 1, 2), 0);
+  EXPECT_EQ(host._eventSystem_GroupMemberDecrease(kRobot, 1, 0, 0, 1, 2, 3), 0);
+  EXPECT_EQ(host._eventSystem_GroupMemberIncrease(kRobot, 1, 0, 0, 1, 2, 3), 0);
+  EXPECT_EQ(host._eventFriendEvent(kRobot, 1, 0, 0, 1, "t"), 0);
+  EXPECT_EQ(host._eventRequest_AddFriend(kRobot, 1, 0, 0, 1, "a", "b", "c"), 0);
   EXPECT_TRUE(host.takeCalls().empty());
 }
 
 TEST_F(PluginExportsTest, MenuAOpensTheSettingsWindow) {
   EXPECT_FALSE(host.uiIsOpen());
-  EXPECT_EQ(host.menuA(), 0);
+  EXPECT_EQ(host._menuA(), 0);
   EXPECT_TRUE(host.uiIsOpen());
-  EXPECT_EQ(host.menuA(), 0);
+  EXPECT_EQ(host._menuA(), 0);
   EXPECT_TRUE(host.uiIsOpen());
 }
 

@@ -12,10 +12,10 @@ using testing::PluginHost;
 TEST(PluginFatalError, MissingHostFunctionBecomesOneFatalReportAndTheExportGivesZero) {
   PluginHost::useOwnRunDirectory("libTNOfferWithoutJoinAnswer.so");
   PluginHost host(4321);
-  host.menuA();
+  host._menuA();
   host.uiSetCheck("选择框_自动同意入群", true);
   host.takeCalls();
-  EXPECT_EQ(host.eventRequestAddGroup(10001, 1, 0, 0, 20001, 5001, nullptr, nullptr, "请求"), 0);
+  EXPECT_EQ(host._eventRequest_AddGroup(10001, 1, 0, 0, 20001, 5001, nullptr, nullptr, "请求"), 0);
   const auto calls = host.takeCalls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].function, "TN_setFatal");
@@ -23,7 +23,7 @@ TEST(PluginFatalError, MissingHostFunctionBecomesOneFatalReportAndTheExportGives
   EXPECT_EQ(calls[0].text("text"), "宿主函数库中没有函数 TN_setGroupAddRequest (ERROR2)");
 
   // The plug-in carries on: the next event is handled as usual.
-  EXPECT_EQ(host.eventRequestAddGroup(10001, 3, 0, 0, 20001, 5001, nullptr, nullptr, "请求"), 0);
+  EXPECT_EQ(host._eventRequest_AddGroup(10001, 3, 0, 0, 20001, 5001, nullptr, nullptr, "请求"), 0);
   EXPECT_TRUE(host.takeCalls().empty());
 }
 

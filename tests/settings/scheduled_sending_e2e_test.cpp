@@ -43,7 +43,7 @@ TEST(ScheduledSending, SendsEachMessageOnceAtItsTimeToEveryForwardGroup) {
   PluginHost host;
   host.addLoginAccount(10001);
   testing::writeFile(testing::PluginHost::configFile(), "[转发群]\r\n转发群号=111#222#\r\n");
-  host.menuA();
+  host._menuA();
   host.uiSetText("编辑框_定时时间1", "9时5分");
   host.uiSetText("编辑框_定时1", "早安");
   host.uiSetText("编辑框_定时时间2", "09时05分");  // leading zeros never match
@@ -84,7 +84,7 @@ TEST(ScheduledSending, TakesGroupsAsNumbersAndSkipsAnEmptyMessage) {
   }
   PluginHost host;
   testing::writeFile(testing::PluginHost::configFile(), "[转发群]\r\n转发群号=abc#333\r\n");
-  host.menuA();
+  host._menuA();
   host.uiSetText("编辑框_定时时间1", "9时5分");
   host.uiSetText("编辑框_定时1", "一");
   host.uiSetText("编辑框_定时时间2", "9时5分");

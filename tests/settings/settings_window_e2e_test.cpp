@@ -63,7 +63,7 @@ class SettingsWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::remove(testing::PluginHost::configFile());
-    host.menuA();
+    host._menuA();
   }
   void writeConfig(const std::string& bytes) { testing::writeFile(testing::PluginHost::configFile(), bytes); }
   std::string config() { return testing::readFile(testing::PluginHost::configFile()); }
@@ -138,7 +138,7 @@ TEST_F(SettingsWindow, SavingTwiceWritesTheSameFileWithOneLinePerKey) {
 
   // The file reads back into the same controls.
   host.uiClose();
-  host.menuA();
+  host._menuA();
   host.uiClick("按钮_载入");
   EXPECT_EQ(host.uiGetText("编辑框_苏宁secret"), "v10");
   EXPECT_EQ(host.uiGetText("列表框_监控群"), "555");
@@ -213,7 +213,7 @@ TEST_F(SettingsWindow, PairsAreStoredWhenAddedAndKeptInTheFileWhenDeleted) {
   EXPECT_NE(config().find("被替换=旧词##\r\n"), std::string::npos) << "delete does not touch the file";
 
   host.uiClose();
-  host.menuA();
+  host._menuA();
   host.uiClick("按钮_载入");
   EXPECT_EQ(host.uiGetText("超级列表框_替换关键词"), "旧词\t\r\n\t");
 }
@@ -359,7 +359,7 @@ TEST_F(SettingsWindow, AfterCloseEveryUiCallIsRefusedAndReopeningStartsAfresh) {
   EXPECT_EQ(host.uiSetText("编辑框_小尾巴", "x"), -1);
   EXPECT_EQ(host.uiClick("按钮_保存"), -1);
   EXPECT_EQ(host.uiGetText("编辑框_小尾巴"), "");
-  host.menuA();
+  host._menuA();
   EXPECT_EQ(host.uiGetText("编辑框_小尾巴"), "");
   EXPECT_EQ(host.uiGetText("选择框_开始转链"), "0");
 }

@@ -24,7 +24,7 @@ class UniversalApiCheck : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("TAOKE_CONNECT_TO", server.connectToEntry("wanneng.example", 10000).c_str(), 1);
-    host.menuA();
+    host._menuA();
     host.uiSetText("编辑框_万能appkey", "KEY");
     host.uiSetText("编辑框_万能sid", "S1");
     host.uiSetText("编辑框_万能pid", "P1");

@@ -46,14 +46,14 @@ TEST_F(WindowDescription, IsCompactUtf8JsonAlsoBeforeTheWindowOpens) {
   EXPECT_EQ(description["title"], "Velkora");
   EXPECT_EQ(description["width"], 848);
   EXPECT_EQ(description["height"], 489);
-  host.menuA();
+  host._menuA();
   EXPECT_EQ(host.uiDescribe(), text);
 }
 
 // Every named control is described with the kind the ui exports treat it as, under the name they
 // know, with its design-time text: what a console draws from the description it can drive.
 TEST_F(WindowDescription, EveryNamedControlIsDrivenAsItsDescribedKind) {
-  host.menuA();
+  host._menuA();
   for (const auto& [name, control] : namedControls()) {
     const std::string kind = control["kind"];
     const std::string text = utf8ToGbk(control["text"].get<std::string>());
@@ -66,7 +66,7 @@ TEST_F(WindowDescription, EveryNamedControlIsDrivenAsItsDescribedKind) {
     }
   }
   host.uiClose();
-  host.menuA();
+  host._menuA();
   for (const auto& [name, control] : namedControls()) {
     if (control["kind"] == "edit") {
       EXPECT_EQ(host.uiGetText(name), utf8ToGbk(control["text"].get<std::string>())) << gbkToUtf8(name);

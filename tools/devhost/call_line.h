@@ -1,18 +1,12 @@
-// One recorded host call as a text line: function TAB name=value ..., numbers in decimal, texts
-// quoted with \\ \" \t \r \n and \xHH escapes.
+// One recorded host call as a text line: function TAB name=value ..., numbers in decimal, texts as
+// quoted words (quoted_text.h), a null text as the bare word null.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace taoke::devhost {
-
-// The parameter names of a stringified parameter list such as "(int32_t authCode, int64_t robot)".
-std::vector<std::string> parameterNames(std::string_view parameterList);
-
-std::string quoteText(std::string_view text);
 
 class CallLine {
  public:

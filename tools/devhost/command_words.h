@@ -1,6 +1,6 @@
-// The words of one console command line. A word is a run of non-blank characters, or a text in
-// double quotes with \" \\ \n \r \t and \xHH (one byte) escapes; the last text of a command may also
-// be the raw rest of the line, where \n \r \t \\ \xHH are escapes too.
+// The words of one console command line. A word is a run of non-blank characters, or a quoted text
+// (quoted_text.h); the last text of a command may also be the raw rest of the line, where
+// \n \r \t \\ \xHH are escapes too.
 #pragma once
 
 #include <cstddef>
@@ -22,9 +22,6 @@ std::vector<Word> splitWords(std::string_view line);
 // The line after the first `count` words: a single quoted word as its text, else the raw rest with
 // its escapes resolved; "" when nothing follows.
 std::string restOfLine(std::string_view line, const std::vector<Word>& words, std::size_t count);
-
-// Resolves \n \r \t \\ \xHH in a raw text.
-std::string resolveEscapes(std::string_view raw);
 
 std::optional<long long> parseNumber(std::string_view text);
 

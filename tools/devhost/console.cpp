@@ -5,10 +5,10 @@
 #include <ostream>
 #include <vector>
 
-#include "call_line.h"
 #include "command_words.h"
 #include "export_calls.h"
-#include "plugin/export_abi.h"
+#include "plugin/export_types.h"
+#include "quoted_text.h"
 #include "settings/settings_controls.h"
 #include "tnoffer_control.h"
 #include "util/charset.h"
@@ -33,11 +33,11 @@ const CommandHelp kCommands[] = {
     {"answer FUNCTION TEXT", "gives a host text function a fixed answer, e.g. answer TN_getGroupList \"\""},
     {"reset", "forgets every account, group, member, friend, fixed answer and recorded call"},
     {"", "Events and menu entries"},
-    {"groupmsg ROBOT GROUP TEXT", "a group message: _eventGroupMsg with robot, group and message text"},
-    {"privatemsg ROBOT TYPE FIRST SECOND TEXT", "a private message: _eventPrivateMsg, FIRST = words 6-7, SECOND = words 8-9"},
+    {"groupmsg ROBOT GROUP MESSAGE", "a group message: _eventGroupMsg with these words, the others 0 or null"},
+    {"privatemsg ROBOT TYPE GROUP QQ MESSAGE", "a private message: _eventPrivateMsg with these words"},
     {"notice ROBOT TYPE GROUP QQ NUMBER TEXT1 [TEXT2]", "a group notice: _eventPushMsgEvent (texts as quoted words)"},
-    {"joinrequest ROBOT TYPE REQUEST", "a group join request: _eventRequest_AddGroup with the request text"},
-    {"event EXPORT WORD...", "calls any export with all its words; `exports` lists them"},
+    {"joinrequest ROBOT TYPE REQUEST", "a group join request: _eventRequest_AddGroup with these words"},
+    {"event EXPORT WORD...", "calls any export with all its words (listed below; also by `exports`)"},
     {"exports", "lists every export with its words"},
     {"menuA", "the first menu entry: opens the settings window (also: open)"},
     {"menuB", "the second menu entry"},
@@ -60,16 +60,6 @@ const CommandHelp kCommands[] = {
     {"help", "this list"},
     {"quit", "ends the console (also: exit, end of input)"},
 };
-
-// The window's exports, called with the host's calling convention.
-using UiState = int32_t(TAOKE_CALL*)();
-using UiTextOf = const char*(TAOKE_CALL*)(const char*);
-using UiTexts = const char*(TAOKE_CALL*)();
-using UiSetText = int32_t(TAOKE_CALL*)(const char*, const char*);
-using UiSetNumber = int32_t(TAOKE_CALL*)(const char*, int32_t);
-using UiClick = int32_t(TAOKE_CALL*)(const char*);
-using UiPump = int32_t(TAOKE_CALL*)(int32_t);
-using Manifest = const char*(TAOKE_CALL*)();
 
 std::string toTerminal(const std::string& gbk) { return gbkToUtf8(gbk); }
 
@@ -125,8 +115,18 @@ void Console::printHelp(std::ostream& out) {
       out << "  " << toTerminal(command.usage) << "\n      " << toTerminal(command.what) << "\n";
     }
   }
+  out << "\nExports and their words (event EXPORT WORD...):\n";
+  printExports(out);
   out << "\nLines starting with # are comments. Numbers are decimal; a text word is a bare word or\n"
          "\"quoted\" (\\\" \\\\ \\n \\r \\t \\xHH inside); in `event` the bare word null passes a null text.\n";
+}
+
+void Console::printExports(std::ostream& out) {
+  for (const ExportDescription& description : pluginExports()) {
+    out << "  " << description.name;
+    for (const std::string& parameter : description.parameters) out << " " << parameter;
+    out << "\n";
+  }
 }
 
 void Console::uiResult(int result, const std::string& command, const std::string& control,
@@ -148,7 +148,7 @@ const ControlDesc& Console::requireControl(const std::string& command, const std
     for (const ControlKind kind : kinds) wanted += (wanted.empty() ? "" : " or ") + std::string(kindName(kind));
     throw Failure{command + " " + control + ": " + kindName(desc->kind) + ", not " + wanted};
   }
-  if (ui<UiState>("uiIsOpen")() != 1) {
+  if (ui<exported::uiIsOpen>("uiIsOpen")() != 1) {
     throw Failure{command + " " + control + ": the settings window is not open (menuA opens it)"};
   }
   return *desc;
@@ -159,14 +159,14 @@ std::string Console::toPlugin(const std::string& text) const { return exact_ ? t
 std::string Console::toPrinted(const std::string& gbk) const { return exact_ ? quoteText(gbk) : toTerminal(gbk); }
 
 std::string Console::uiText(const std::string& control) {
-  const char* text = ui<UiTextOf>("uiGetText")(toPlugin(control).c_str());
+  const char* text = ui<exported::uiGetText>("uiGetText")(toPlugin(control).c_str());
   return text ? text : "";
 }
 
 void Console::showWindowOutput() {
-  auto isOpen = plugin_.function<UiState>("uiIsOpen");
+  auto isOpen = plugin_.function<exported::uiIsOpen>("uiIsOpen");
   if (!exact_ && isOpen != nullptr && isOpen() == 1) {
-    const char* text = plugin_.function<UiTextOf>("uiGetText")("编辑框_日志");
+    const char* text = plugin_.function<exported::uiGetText>("uiGetText")("编辑框_日志");
     const std::string log = text ? text : "";
     const std::string added = startsWithText(log, shownLog_) ? log.substr(shownLog_.size()) : log;
     for (const std::string& line : splitText(added, "\r\n")) out_ << "log> " << toTerminal(line) << "\n";
@@ -174,7 +174,7 @@ void Console::showWindowOutput() {
   } else {
     shownLog_.clear();
   }
-  if (auto takeBoxes = plugin_.function<UiTexts>("uiTakeMessageBoxes")) {
+  if (auto takeBoxes = plugin_.function<exported::uiTakeMessageBoxes>("uiTakeMessageBoxes")) {
     const char* boxes = takeBoxes();
     for (const std::string& box : splitText(boxes ? boxes : "", "\r\n")) {
       if (exact_) {
@@ -191,7 +191,7 @@ void Console::showWindowOutput() {
 }
 
 void Console::pump(long long milliseconds) {
-  auto uiPump = ui<UiPump>("uiPump");
+  auto uiPump = ui<exported::uiPump>("uiPump");
   // In slices, so that log lines and message boxes show while the time passes.
   int result = 0;
   for (long long left = milliseconds; left > 0; left -= 100) {
@@ -230,14 +230,15 @@ void Console::runCommand(const std::string& command, const std::string& line) {
     showWindowOutput();
     out_ << what << " -> " << *value << "\n";
   };
-  auto callNamed = [&](const char* name, std::vector<ExportArgument> arguments) {
-    result(name, callExport(plugin_, *findExport(name), arguments));
+  // An export called with the words given by name, the others 0 or null.
+  auto callNamed = [&](const char* name, std::initializer_list<std::pair<std::string_view, ExportArgument>> given) {
+    const ExportDescription& description = *findExport(name);
+    result(name, callExport(plugin_, description, wordsByName(description, given)));
   };
   auto numberArgument = [&](std::size_t index, const char* what) {
     return ExportArgument{requireNumber(w, index, what), "", false};
   };
   auto textArgument = [](const std::string& gbk) { return ExportArgument{0, gbk, false}; };
-  const ExportArgument zero{};
   const ExportArgument null{0, "", true};
 
   if (command == "account") {
@@ -255,28 +256,37 @@ void Console::runCommand(const std::string& command, const std::string& line) {
   } else if (command == "reset") {
     tnofferReset();
   } else if (command == "groupmsg") {
-    callNamed("_eventGroupMsg", {numberArgument(1, "ROBOT"), zero, zero, zero, numberArgument(2, "GROUP"), zero, null,
-                                 textArgument(rest(3)), null, zero});
+    callNamed("_eventGroupMsg", {{"robot", numberArgument(1, "ROBOT")},
+                                 {"group", numberArgument(2, "GROUP")},
+                                 {"message", textArgument(rest(3))}});
   } else if (command == "privatemsg") {
-    callNamed("_eventPrivateMsg", {numberArgument(1, "ROBOT"), numberArgument(2, "TYPE"), zero, zero,
-                                   numberArgument(3, "FIRST"), numberArgument(4, "SECOND"), null,
-                                   textArgument(rest(5)), null, zero});
+    callNamed("_eventPrivateMsg", {{"robot", numberArgument(1, "ROBOT")},
+                                   {"type", numberArgument(2, "TYPE")},
+                                   {"group", numberArgument(3, "GROUP")},
+                                   {"qq", numberArgument(4, "QQ")},
+                                   {"message", textArgument(rest(5))}});
   } else if (command == "notice") {
     const std::string text1 = toPlugin(requireWord(w, 6, "TEXT1"));
     const std::string text2 = w.size() > 7 ? toPlugin(w[7].text) : std::string();
-    callNamed("_eventPushMsgEvent", {numberArgument(1, "ROBOT"), numberArgument(2, "TYPE"), zero, zero,
-                                     numberArgument(3, "GROUP"), numberArgument(4, "QQ"), numberArgument(5, "NUMBER"),
-                                     textArgument(text1), textArgument(text2), zero});
+    callNamed("_eventPushMsgEvent", {{"robot", numberArgument(1, "ROBOT")},
+                                     {"type", numberArgument(2, "TYPE")},
+                                     {"group", numberArgument(3, "GROUP")},
+                                     {"qq", numberArgument(4, "QQ")},
+                                     {"number", numberArgument(5, "NUMBER")},
+                                     {"text1", textArgument(text1)},
+                                     {"text2", textArgument(text2)}});
   } else if (command == "joinrequest") {
-    callNamed("_eventRequest_AddGroup", {numberArgument(1, "ROBOT"), numberArgument(2, "TYPE"), zero, zero, zero, zero,
-                                         null, null, textArgument(rest(3))});
+    callNamed("_eventRequest_AddGroup", {{"robot", numberArgument(1, "ROBOT")},
+                                         {"type", numberArgument(2, "TYPE")},
+                                         {"request", textArgument(rest(3))}});
   } else if (command == "event") {
     const ExportDescription* description = findExport(requireWord(w, 1, "EXPORT"));
     if (description == nullptr) throw std::string("no export named ") + w[1].text;
-    const std::string_view kinds = description->kinds;
+    const std::string& kinds = description->kinds;
     if (w.size() != kinds.size() + 2) {
-      throw std::string(description->name) + " takes " + std::to_string(kinds.size()) + " words: " +
-          description->parameters;
+      std::string words;
+      for (const std::string& parameter : description->parameters) words += " " + parameter;
+      throw std::string(description->name) + " takes " + std::to_string(kinds.size()) + " words:" + words;
     }
     std::vector<ExportArgument> arguments;
     for (std::size_t i = 0; i < kinds.size(); ++i) {
@@ -291,21 +301,20 @@ void Console::runCommand(const std::string& command, const std::string& line) {
     }
     result(description->name, callExport(plugin_, *description, arguments));
   } else if (command == "exports") {
-    for (const ExportDescription& description : hostExports()) {
-      out_ << "  " << description.name << " " << description.parameters << "\n";
-    }
+    printExports(out_);
   } else if (command == "menuA" || command == "open") {
     callNamed("_menuA", {});
   } else if (command == "menuB") {
     callNamed("_menuB", {});
   } else if (command == "appinfo") {
-    const char* manifest = plugin_.function<Manifest>("AppInfo")();
+    const char* manifest = plugin_.function<exported::AppInfo>("AppInfo")();
     out_ << (exact_ ? "= " : "") << toPrinted(manifest ? manifest : "") << "\n";
   } else if (command == "initialize") {
-    callNamed("Initialize", {numberArgument(1, "CODE"), w.size() > 2 ? numberArgument(2, "SECOND") : zero});
+    callNamed("Initialize", {{"authCode", numberArgument(1, "CODE")},
+                             {"second", w.size() > 2 ? numberArgument(2, "SECOND") : ExportArgument{}}});
   } else if (command == "set") {
     const std::string& control = requireWord(w, 1, "CONTROL");
-    uiResult(ui<UiSetText>("uiSetText")(toPlugin(control).c_str(), rest(2).c_str()), command, control,
+    uiResult(ui<exported::uiSetText>("uiSetText")(toPlugin(control).c_str(), rest(2).c_str()), command, control,
              {ControlKind::Edit});
   } else if (command == "get") {
     const std::string& control = requireWord(w, 1, "CONTROL");
@@ -323,13 +332,13 @@ void Console::runCommand(const std::string& command, const std::string& line) {
     const std::string& state = requireWord(w, 2, "on|off");
     if (state != "on" && state != "off" && state != "1" && state != "0") throw std::string("check takes on or off");
     const int on = state == "on" || state == "1" ? 1 : 0;
-    uiResult(ui<UiSetNumber>("uiSetCheck")(toPlugin(control).c_str(), on), command, control, {ControlKind::Check});
+    uiResult(ui<exported::uiSetCheck>("uiSetCheck")(toPlugin(control).c_str(), on), command, control, {ControlKind::Check});
   } else if (command == "select") {
     const std::string& control = requireWord(w, 1, "CONTROL");
     const long long index = requireNumber(w, 2, "INDEX");
     const bool inRange = index >= -1 && index <= INT32_MAX;
     const int32_t result =
-        inRange ? ui<UiSetNumber>("uiSelect")(toPlugin(control).c_str(), static_cast<int32_t>(index)) : -1;
+        inRange ? ui<exported::uiSelect>("uiSelect")(toPlugin(control).c_str(), static_cast<int32_t>(index)) : -1;
     if (result != 0 && !exact_) {
       const ControlDesc& desc = requireControl(command, control, {ControlKind::List, ControlKind::Table});
       const std::size_t count = lineCount(uiText(control));
@@ -342,9 +351,9 @@ void Console::runCommand(const std::string& command, const std::string& line) {
     uiResult(result, command, control, {ControlKind::List, ControlKind::Table});
   } else if (command == "click") {
     const std::string& button = requireWord(w, 1, "BUTTON");
-    uiResult(ui<UiClick>("uiClick")(toPlugin(button).c_str()), command, button, {ControlKind::Button});
+    uiResult(ui<exported::uiClick>("uiClick")(toPlugin(button).c_str()), command, button, {ControlKind::Button});
   } else if (command == "log") {
-    if (!exact_ && ui<UiState>("uiIsOpen")() != 1) {
+    if (!exact_ && ui<exported::uiIsOpen>("uiIsOpen")() != 1) {
       throw Failure{"log: the settings window is not open (menuA opens it)"};
     }
     const std::string log = uiText("编辑框_日志");
@@ -354,17 +363,17 @@ void Console::runCommand(const std::string& command, const std::string& line) {
       for (const std::string& item : splitText(log, "\r\n")) out_ << "  " << toTerminal(item) << "\n";
     }
   } else if (command == "isopen") {
-    const int32_t open = ui<UiState>("uiIsOpen")();
+    const int32_t open = ui<exported::uiIsOpen>("uiIsOpen")();
     if (exact_) {
       out_ << "= " << open << "\n";
     } else {
       out_ << (open == 1 ? "open" : "not open") << "\n";
     }
   } else if (command == "close") {
-    const int32_t closed = ui<UiState>("uiClose")();
+    const int32_t closed = ui<exported::uiClose>("uiClose")();
     if (exact_) out_ << "= " << closed << "\n";
   } else if (command == "describe") {
-    const char* found = ui<UiTexts>("uiDescribe")();
+    const char* found = ui<exported::uiDescribe>("uiDescribe")();
     const std::string description = found ? found : "";
     out_ << (exact_ ? "= " + quoteText(description) : description) << "\n";
   } else if (command == "wait") {

@@ -35,6 +35,8 @@ class Console {
   void showWindowOutput();
 
   static void printHelp(std::ostream& out);
+  // Every export with its words, from the export table.
+  static void printExports(std::ostream& out);
 
  private:
   struct Failure {

@@ -10,7 +10,7 @@
 #include "console.h"
 #include "console_streams.h"
 #include "module_paths.h"
-#include "plugin/export_abi.h"
+#include "plugin/export_types.h"
 #include "plugin_library.h"
 #include "tnoffer_control.h"
 #include "util/charset.h"
@@ -112,10 +112,10 @@ int main(int argc, char** argv) {
     std::cerr << "devhost: " << error << "\n";
     return 1;
   }
-  const char* manifest = plugin.function<const char*(TAOKE_CALL*)()>("AppInfo")();
+  const char* manifest = plugin.function<taoke::exported::AppInfo>("AppInfo")();
   std::cout << "devhost: loaded " << pluginPath << " (manifest of " << (manifest ? std::strlen(manifest) : 0)
             << " bytes; `appinfo` prints it)\n";
-  const int initialized = plugin.function<int32_t(TAOKE_CALL*)(int32_t, int32_t)>("Initialize")(authCode, 0);
+  const int initialized = plugin.function<taoke::exported::Initialize>("Initialize")(authCode, 0);
   std::cout << "Initialize(" << authCode << ", 0) -> " << initialized << "\n" << std::flush;
 
   Console console(plugin, std::cout, exact);

@@ -1,90 +1,104 @@
 #include "export_calls.h"
 
 #include <cstring>
-#include <string_view>
+#include <stdexcept>
+#include <type_traits>
 
-#include "plugin/export_abi.h"
+#include "parameter_names.h"
+#include "plugin/export_types.h"
 
 namespace taoke::devhost {
 namespace {
 
-using Message = int32_t(TAOKE_CALL*)(int64_t, int32_t, int32_t, int32_t, int64_t, int64_t, const char*, const char*,
-                                     const char*, int32_t);
-using Push = int32_t(TAOKE_CALL*)(int64_t, int32_t, int32_t, int32_t, int64_t, int64_t, int64_t, const char*,
-                                  const char*, int32_t);
-using Admin = int32_t(TAOKE_CALL*)(int64_t, int32_t, int32_t, int32_t, int64_t, int64_t);
-using Member = int32_t(TAOKE_CALL*)(int64_t, int32_t, int32_t, int32_t, int64_t, int64_t, int64_t);
-using FriendEvent = int32_t(TAOKE_CALL*)(int64_t, int32_t, int32_t, int32_t, int64_t, const char*);
-using AddFriend = int32_t(TAOKE_CALL*)(int64_t, int32_t, int32_t, int32_t, int64_t, const char*, const char*,
-                                       const char*);
-using AddGroup = int32_t(TAOKE_CALL*)(int64_t, int32_t, int32_t, int32_t, int64_t, int64_t, const char*, const char*,
-                                      const char*);
+template <class Parameter>
+constexpr char kindOf() {
+  if constexpr (std::is_same_v<Parameter, const char*>) return 's';
+  else if constexpr (std::is_same_v<Parameter, std::int64_t>) return 'L';
+  else {
+    static_assert(std::is_same_v<Parameter, std::int32_t>, "an export's word is int32_t, int64_t or const char*");
+    return 'i';
+  }
+}
 
-const char* const kMessageParameters = "robot type word4 word5 number1 number2 text1 message text3 word13";
+template <class Parameter>
+Parameter word(const ExportArgument& argument) {
+  if constexpr (std::is_same_v<Parameter, const char*>) {
+    return argument.isNull ? nullptr : argument.text.c_str();
+  } else {
+    return static_cast<Parameter>(argument.number);
+  }
+}
+
+// An export's signature as the table writes it (without the calling convention, which the pointer
+// type of plugin/export_types.h carries).
+template <class Signature>
+struct Words;
+
+template <class Result, class... Parameters>
+struct Words<Result(Parameters...)> {
+  static std::string kinds() { return std::string{kindOf<Parameters>()...}; }
+
+  template <class Pointer>
+  static std::int64_t call(Pointer function, const std::vector<ExportArgument>& arguments) {
+    if (arguments.size() != sizeof...(Parameters)) {
+      throw std::invalid_argument("an export called with " + std::to_string(arguments.size()) + " arguments for " +
+                                  std::to_string(sizeof...(Parameters)) + " parameters");
+    }
+    return callWith(function, arguments, std::index_sequence_for<Parameters...>{});
+  }
+
+  template <class Pointer, std::size_t... I>
+  static std::int64_t callWith(Pointer function, const std::vector<ExportArgument>& arguments,
+                               std::index_sequence<I...>) {
+    const Result result = function(word<Parameters>(arguments[I])...);
+    if constexpr (std::is_pointer_v<Result>) {
+      return result ? static_cast<std::int64_t>(std::strlen(result)) : 0;
+    } else {
+      return result;
+    }
+  }
+};
 
 }  // namespace
 
-const std::vector<ExportDescription>& hostExports() {
-  static const std::vector<ExportDescription> exports = {
-      {"AppInfo", "", ""},
-      {"Initialize", "ii", "authCode second"},
-      {"_menuA", "", ""},
-      {"_menuB", "", ""},
-      {"_eventStartup", "", ""},
-      {"_eventExit", "", ""},
-      {"_eventEnable", "", ""},
-      {"_eventDisable", "", ""},
-      {"_eventPrivateMsg", "LiiiLLsssi", kMessageParameters},
-      {"_eventGroupMsg", "LiiiLLsssi", kMessageParameters},
-      {"_eventDiscussMsg", "LiiiLLsssi", kMessageParameters},
-      {"_eventPushMsgEvent", "LiiiLLLssi", "robot noticeType word4 word5 group qq number text1 text2 word14"},
-      {"_eventSystem_GroupAdmin", "LiiiLL", "robot type word4 word5 group qq"},
-      {"_eventSystem_GroupMemberDecrease", "LiiiLLL", "robot type word4 word5 group qq actor"},
-      {"_eventSystem_GroupMemberIncrease", "LiiiLLL", "robot type word4 word5 group qq actor"},
-      {"_eventFriendEvent", "LiiiLs", "robot type word4 word5 qq text"},
-      {"_eventRequest_AddFriend", "LiiiLsss", "robot type word4 word5 qq text1 text2 text3"},
-      {"_eventRequest_AddGroup", "LiiiLLsss", "robot requestType word4 word5 group qq text1 text2 request"},
-  };
+const std::vector<ExportDescription>& pluginExports() {
+#define TAOKE_DESCRIBE_EXPORT(name, Result, parameters, ...)                                                   \
+  ExportDescription{#name, Words<Result parameters>::kinds(), parameterNames(#parameters),                       \
+                    [](void* address, const std::vector<ExportArgument>& arguments) {                            \
+                      return Words<Result parameters>::call(reinterpret_cast<exported::name>(address), arguments); \
+                    }},
+  static const std::vector<ExportDescription> exports = {TAOKE_PLUGIN_EXPORTS(TAOKE_DESCRIBE_EXPORT)};
+#undef TAOKE_DESCRIBE_EXPORT
   return exports;
 }
 
-const ExportDescription* findExport(const std::string& name) {
-  for (const ExportDescription& description : hostExports()) {
+const ExportDescription* findExport(std::string_view name) {
+  for (const ExportDescription& description : pluginExports()) {
     if (name == description.name) return &description;
   }
   return nullptr;
 }
 
+std::vector<ExportArgument> wordsByName(const ExportDescription& description,
+                                        std::initializer_list<std::pair<std::string_view, ExportArgument>> given) {
+  std::vector<ExportArgument> words;
+  for (const char kind : description.kinds) words.push_back(ExportArgument{0, "", kind == 's'});
+  for (const auto& [name, argument] : given) {
+    std::size_t index = 0;
+    while (index < description.parameters.size() && description.parameters[index] != name) ++index;
+    if (index == description.parameters.size()) {
+      throw std::invalid_argument(std::string(description.name) + " has no word " + std::string(name));
+    }
+    words[index] = argument;
+  }
+  return words;
+}
+
 std::optional<std::int64_t> callExport(const PluginLibrary& plugin, const ExportDescription& description,
-                                       const std::vector<ExportArgument>& a) {
+                                       const std::vector<ExportArgument>& arguments) {
   void* address = plugin.find(description.name);
   if (address == nullptr) return std::nullopt;
-  auto n32 = [&](std::size_t i) { return static_cast<int32_t>(a[i].number); };
-  auto n64 = [&](std::size_t i) { return static_cast<int64_t>(a[i].number); };
-  auto s = [&](std::size_t i) { return a[i].isNull ? nullptr : a[i].text.c_str(); };
-  const std::string_view kinds = description.kinds;
-  const std::string_view name = description.name;
-  if (name == "AppInfo") {
-    const char* manifest = reinterpret_cast<const char*(TAOKE_CALL*)()>(address)();
-    return manifest ? static_cast<std::int64_t>(std::strlen(manifest)) : 0;
-  }
-  if (kinds.empty()) return reinterpret_cast<int32_t(TAOKE_CALL*)()>(address)();
-  if (kinds == "ii") return reinterpret_cast<int32_t(TAOKE_CALL*)(int32_t, int32_t)>(address)(n32(0), n32(1));
-  if (kinds == "LiiiLLsssi") {
-    return reinterpret_cast<Message>(address)(n64(0), n32(1), n32(2), n32(3), n64(4), n64(5), s(6), s(7), s(8), n32(9));
-  }
-  if (kinds == "LiiiLLLssi") {
-    return reinterpret_cast<Push>(address)(n64(0), n32(1), n32(2), n32(3), n64(4), n64(5), n64(6), s(7), s(8), n32(9));
-  }
-  if (kinds == "LiiiLL") return reinterpret_cast<Admin>(address)(n64(0), n32(1), n32(2), n32(3), n64(4), n64(5));
-  if (kinds == "LiiiLLL") {
-    return reinterpret_cast<Member>(address)(n64(0), n32(1), n32(2), n32(3), n64(4), n64(5), n64(6));
-  }
-  if (kinds == "LiiiLs") return reinterpret_cast<FriendEvent>(address)(n64(0), n32(1), n32(2), n32(3), n64(4), s(5));
-  if (kinds == "LiiiLsss") {
-    return reinterpret_cast<AddFriend>(address)(n64(0), n32(1), n32(2), n32(3), n64(4), s(5), s(6), s(7));
-  }
-  return reinterpret_cast<AddGroup>(address)(n64(0), n32(1), n32(2), n32(3), n64(4), n64(5), s(6), s(7), s(8));
+  return description.invoke(address, arguments);
 }
 
 }  // namespace taoke::devhost

@@ -10,6 +10,7 @@
 
 #include "call_line.h"
 #include "host_data.h"
+#include "parameter_names.h"
 #include "plugin/export_abi.h"
 #include "plugin/host_functions.h"
 #include "tnoffer_control.h"

@@ -2,31 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "quoted_text.h"
 #include "util/gbk_text.h"
 
 namespace taoke::testing {
-
-std::string unquoteText(std::string_view quoted) {
-  std::string text;
-  for (std::size_t i = 1; i + 1 < quoted.size(); ++i) {
-    if (quoted[i] != '\\' || i + 2 >= quoted.size()) {
-      text += quoted[i];
-      continue;
-    }
-    const char escape = quoted[++i];
-    switch (escape) {
-      case 't': text += '\t'; break;
-      case 'r': text += '\r'; break;
-      case 'n': text += '\n'; break;
-      case 'x':
-        text += static_cast<char>(std::stoi(std::string(quoted.substr(i + 1, 2)), nullptr, 16));
-        i += 2;
-        break;
-      default: text += escape;
-    }
-  }
-  return text;
-}
 
 namespace {
 
@@ -40,7 +19,7 @@ HostArgument parseArgument(const std::string& field) {
     argument.isNull = true;
   } else if (!value.empty() && value.front() == '"') {
     argument.isText = true;
-    argument.text = unquoteText(value);
+    argument.text = devhost::unquoteText(value);
   } else {
     argument.number = std::stoll(value);
   }

@@ -29,9 +29,6 @@ struct HostCall {
   bool isNull(std::string_view name) const;
 };
 
-// The text of a quoted word as a recorded call writes it: "..." with \\ \" \t \r \n \xHH escapes.
-std::string unquoteText(std::string_view quoted);
-
 // The calls of tnofferTakeCalls' text, in order.
 std::vector<HostCall> parseHostCalls(std::string_view lines);
 

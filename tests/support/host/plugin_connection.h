@@ -36,8 +36,8 @@ class PluginConnection {
   // The calls recorded since the last take, each line ended by "\n".
   virtual std::string takeCalls() = 0;
 
-  // The exports of the host's interface; `arguments` match the export's words
-  // (devhost::hostExports()).
+  // The manifest, and any other export with all its words (as in the export table,
+  // devhost::pluginExports()).
   virtual const char* appInfo() = 0;
   virtual std::int32_t callExport(const char* name, const std::vector<devhost::ExportArgument>& arguments) = 0;
 

@@ -19,10 +19,16 @@ std::string environment(const char* name) {
   return value != nullptr ? std::string(value) : std::string();
 }
 
-ExportArgument number(std::int64_t value) { return ExportArgument{value, "", false}; }
+ExportArgument exportWord(std::int64_t number) { return ExportArgument{number, "", false}; }
 
-ExportArgument text(const char* value) {
-  return value != nullptr ? ExportArgument{0, value, false} : ExportArgument{0, "", true};
+ExportArgument exportWord(const char* text) {
+  return text != nullptr ? ExportArgument{0, text, false} : ExportArgument{0, "", true};
+}
+
+// An export's arguments as words, in order.
+template <class... Arguments>
+std::vector<ExportArgument> exportWords(Arguments... arguments) {
+  return {exportWord(arguments)...};
 }
 
 // The run directory of this test process: its own folder, named with characters GBK cannot hold (as
@@ -90,8 +96,8 @@ PluginHost::PluginHost(std::int32_t authCode) {
   connection_ = devhost.empty() ? connectInProcess(buildDirectory())
                                 : startDevhost(environment("TAOKE_DEVHOST_RUNNER"), devhost, authCode);
   connection_->reset();
-  appInfo();
-  initialize(authCode, 0);
+  AppInfo();
+  Initialize(authCode, 0);
   takeCalls();
 }
 
@@ -128,105 +134,20 @@ std::vector<HostCall> PluginHost::takeCalls(std::string_view function) {
   return calls;
 }
 
-const char* PluginHost::appInfo() { return connection_->appInfo(); }
+const char* PluginHost::AppInfo() { return connection_->appInfo(); }
 
-std::int32_t PluginHost::initialize(std::int32_t authCode, std::int32_t second) {
-  return connection_->callExport("Initialize", {number(authCode), number(second)});
-}
-
-std::int32_t PluginHost::menuA() { return connection_->callExport("_menuA", {}); }
-std::int32_t PluginHost::menuB() { return connection_->callExport("_menuB", {}); }
-std::int32_t PluginHost::eventStartup() { return connection_->callExport("_eventStartup", {}); }
-std::int32_t PluginHost::eventExit() { return connection_->callExport("_eventExit", {}); }
-std::int32_t PluginHost::eventEnable() { return connection_->callExport("_eventEnable", {}); }
-std::int32_t PluginHost::eventDisable() { return connection_->callExport("_eventDisable", {}); }
-
-std::int32_t PluginHost::eventPrivateMsg(std::int64_t robot, std::int32_t messageType, std::int32_t word4,
-                                         std::int32_t word5, std::int64_t first, std::int64_t second,
-                                         const char* text1, const char* message, const char* text3,
-                                         std::int32_t lastWord) {
-  return connection_->callExport("_eventPrivateMsg", {number(robot), number(messageType), number(word4), number(word5),
-                                                      number(first), number(second), text(text1), text(message),
-                                                      text(text3), number(lastWord)});
-}
-
-std::int32_t PluginHost::eventGroupMsg(std::int64_t robot, std::int32_t word3, std::int32_t word4, std::int32_t word5,
-                                       std::int64_t group, std::int64_t number1, const char* text1,
-                                       const char* message, const char* text3, std::int32_t lastWord) {
-  return connection_->callExport("_eventGroupMsg", {number(robot), number(word3), number(word4), number(word5),
-                                                    number(group), number(number1), text(text1), text(message),
-                                                    text(text3), number(lastWord)});
-}
-
-std::int32_t PluginHost::eventDiscussMsg(std::int64_t robot, std::int32_t word3, std::int32_t word4,
-                                         std::int32_t word5, std::int64_t discuss, std::int64_t number1,
-                                         const char* text1, const char* message, const char* text3,
-                                         std::int32_t lastWord) {
-  return connection_->callExport("_eventDiscussMsg", {number(robot), number(word3), number(word4), number(word5),
-                                                      number(discuss), number(number1), text(text1), text(message),
-                                                      text(text3), number(lastWord)});
-}
-
-std::int32_t PluginHost::eventPushMsgEvent(std::int64_t robot, std::int32_t noticeType, std::int32_t word4,
-                                           std::int32_t word5, std::int64_t group, std::int64_t actor,
-                                           std::int64_t number1, const char* text1, const char* text2,
-                                           std::int32_t lastWord) {
-  return connection_->callExport("_eventPushMsgEvent", {number(robot), number(noticeType), number(word4),
-                                                        number(word5), number(group), number(actor), number(number1),
-                                                        text(text1), text(text2), number(lastWord)});
-}
-
-std::int32_t PluginHost::eventSystemGroupAdmin(std::int64_t robot, std::int32_t word3, std::int32_t word4,
-                                               std::int32_t word5, std::int64_t group, std::int64_t qq) {
-  return connection_->callExport("_eventSystem_GroupAdmin", {number(robot), number(word3), number(word4),
-                                                             number(word5), number(group), number(qq)});
-}
-
-std::int32_t PluginHost::eventSystemGroupMemberDecrease(std::int64_t robot, std::int32_t word3, std::int32_t word4,
-                                                        std::int32_t word5, std::int64_t group, std::int64_t qq,
-                                                        std::int64_t actor) {
-  return connection_->callExport("_eventSystem_GroupMemberDecrease", {number(robot), number(word3), number(word4),
-                                                                      number(word5), number(group), number(qq),
-                                                                      number(actor)});
-}
-
-std::int32_t PluginHost::eventSystemGroupMemberIncrease(std::int64_t robot, std::int32_t word3, std::int32_t word4,
-                                                        std::int32_t word5, std::int64_t group, std::int64_t qq,
-                                                        std::int64_t actor) {
-  return connection_->callExport("_eventSystem_GroupMemberIncrease", {number(robot), number(word3), number(word4),
-                                                                      number(word5), number(group), number(qq),
-                                                                      number(actor)});
-}
-
-std::int32_t PluginHost::eventFriendEvent(std::int64_t robot, std::int32_t word3, std::int32_t word4,
-                                          std::int32_t word5, std::int64_t qq, const char* text1) {
-  return connection_->callExport("_eventFriendEvent", {number(robot), number(word3), number(word4), number(word5),
-                                                       number(qq), text(text1)});
-}
-
-std::int32_t PluginHost::eventRequestAddFriend(std::int64_t robot, std::int32_t word3, std::int32_t word4,
-                                               std::int32_t word5, std::int64_t qq, const char* text1,
-                                               const char* text2, const char* text3) {
-  return connection_->callExport("_eventRequest_AddFriend", {number(robot), number(word3), number(word4),
-                                                             number(word5), number(qq), text(text1), text(text2),
-                                                             text(text3)});
-}
-
-std::int32_t PluginHost::eventRequestAddGroup(std::int64_t robot, std::int32_t requestType, std::int32_t word4,
-                                              std::int32_t word5, std::int64_t group, std::int64_t qq,
-                                              const char* text1, const char* text2, const char* request) {
-  return connection_->callExport("_eventRequest_AddGroup", {number(robot), number(requestType), number(word4),
-                                                            number(word5), number(group), number(qq), text(text1),
-                                                            text(text2), text(request)});
-}
+#define TAOKE_PLUGIN_HOST_METHOD(name, parameters, arguments) \
+  std::int32_t PluginHost::name parameters { return connection_->callExport(#name, exportWords arguments); }
+TAOKE_PLUGIN_EXPORTS(TAOKE_PLUGIN_HOST_CALL)
+#undef TAOKE_PLUGIN_HOST_METHOD
 
 std::int32_t PluginHost::groupMessage(std::int64_t robot, std::int64_t group, const std::string& message) {
-  return eventGroupMsg(robot, 0, 0, 0, group, 0, nullptr, message.c_str(), nullptr, 0);
+  return _eventGroupMsg(robot, 0, 0, 0, group, 0, nullptr, message.c_str(), nullptr, 0);
 }
 
-std::int32_t PluginHost::privateMessage(std::int64_t robot, std::int32_t messageType, std::int64_t first,
-                                        std::int64_t second, const std::string& message) {
-  return eventPrivateMsg(robot, messageType, 0, 0, first, second, nullptr, message.c_str(), nullptr, 0);
+std::int32_t PluginHost::privateMessage(std::int64_t robot, std::int32_t type, std::int64_t group, std::int64_t qq,
+                                        const std::string& message) {
+  return _eventPrivateMsg(robot, type, 0, 0, group, qq, nullptr, message.c_str(), nullptr, 0);
 }
 
 bool PluginHost::uiIsOpen() { return connection_->uiIsOpen() == 1; }

@@ -8,7 +8,7 @@
 //   PluginHost host;                                   // loaded and initialised, authorisation code kAuthCode
 //   host.addLoginAccount(10001);                       // what TN_getLoginQQList answers
 //   host.addGroup(20001, "测试群");                     // what TN_getGroupList answers
-//   host.menuA();                                      // opens the headless settings window
+//   host._menuA();                                     // opens the headless settings window
 //   host.uiSetCheck("选择框_开始转链", 1);
 //   host.groupMessage(10001, 20001, "hello");
 //   for (const HostCall& call : host.takeCalls("TN_sendGroupMsg"))
@@ -32,6 +32,17 @@
 #include <vector>
 
 #include "host_call.h"
+#include "plugin/plugin_export_table.h"
+
+// The exports PluginHost calls through its connection, from the export table: Initialize, the menu
+// entries and the events (AppInfo and the ui functions have methods of their own).
+#define TAOKE_PLUGIN_HOST_CALL(name, Result, parameters, arguments, role, ...) \
+  TAOKE_PLUGIN_HOST_CALL_##role(name, parameters, arguments)
+#define TAOKE_PLUGIN_HOST_CALL_start(name, parameters, arguments) TAOKE_PLUGIN_HOST_METHOD(name, parameters, arguments)
+#define TAOKE_PLUGIN_HOST_CALL_menu(name, parameters, arguments) TAOKE_PLUGIN_HOST_METHOD(name, parameters, arguments)
+#define TAOKE_PLUGIN_HOST_CALL_event(name, parameters, arguments) TAOKE_PLUGIN_HOST_METHOD(name, parameters, arguments)
+#define TAOKE_PLUGIN_HOST_CALL_manifest(...)
+#define TAOKE_PLUGIN_HOST_CALL_window(...)
 
 namespace taoke::testing {
 
@@ -58,47 +69,19 @@ class PluginHost {
   std::vector<HostCall> takeCalls();
   std::vector<HostCall> takeCalls(std::string_view function);
 
-  // The exports of the host's interface, word for word (texts may be null).
-  const char* appInfo();
-  std::int32_t initialize(std::int32_t authCode, std::int32_t second);
-  std::int32_t menuA();
-  std::int32_t menuB();
-  std::int32_t eventStartup();
-  std::int32_t eventExit();
-  std::int32_t eventEnable();
-  std::int32_t eventDisable();
-  std::int32_t eventPrivateMsg(std::int64_t robot, std::int32_t messageType, std::int32_t word4, std::int32_t word5,
-                               std::int64_t first, std::int64_t second, const char* text1, const char* message,
-                               const char* text3, std::int32_t lastWord);
-  std::int32_t eventGroupMsg(std::int64_t robot, std::int32_t word3, std::int32_t word4, std::int32_t word5,
-                             std::int64_t group, std::int64_t number, const char* text1, const char* message,
-                             const char* text3, std::int32_t lastWord);
-  std::int32_t eventDiscussMsg(std::int64_t robot, std::int32_t word3, std::int32_t word4, std::int32_t word5,
-                               std::int64_t discuss, std::int64_t number, const char* text1, const char* message,
-                               const char* text3, std::int32_t lastWord);
-  std::int32_t eventPushMsgEvent(std::int64_t robot, std::int32_t noticeType, std::int32_t word4, std::int32_t word5,
-                                 std::int64_t group, std::int64_t actor, std::int64_t number, const char* text1,
-                                 const char* text2, std::int32_t lastWord);
-  std::int32_t eventSystemGroupAdmin(std::int64_t robot, std::int32_t word3, std::int32_t word4, std::int32_t word5,
-                                     std::int64_t group, std::int64_t qq);
-  std::int32_t eventSystemGroupMemberDecrease(std::int64_t robot, std::int32_t word3, std::int32_t word4,
-                                              std::int32_t word5, std::int64_t group, std::int64_t qq,
-                                              std::int64_t actor);
-  std::int32_t eventSystemGroupMemberIncrease(std::int64_t robot, std::int32_t word3, std::int32_t word4,
-                                              std::int32_t word5, std::int64_t group, std::int64_t qq,
-                                              std::int64_t actor);
-  std::int32_t eventFriendEvent(std::int64_t robot, std::int32_t word3, std::int32_t word4, std::int32_t word5,
-                                std::int64_t qq, const char* text);
-  std::int32_t eventRequestAddFriend(std::int64_t robot, std::int32_t word3, std::int32_t word4, std::int32_t word5,
-                                     std::int64_t qq, const char* text1, const char* text2, const char* text3);
-  std::int32_t eventRequestAddGroup(std::int64_t robot, std::int32_t requestType, std::int32_t word4,
-                                    std::int32_t word5, std::int64_t group, std::int64_t qq, const char* text1,
-                                    const char* text2, const char* request);
+  // The manifest, as AppInfo hands it out.
+  const char* AppInfo();
+  // Every other export of the host's interface, one method each from the export table, named and
+  // with words named as there (texts may be null): host._eventGroupMsg(robot, type, word4, word5,
+  // group, qq, text1, message, text3, word13).
+#define TAOKE_PLUGIN_HOST_METHOD(name, parameters, arguments) std::int32_t name parameters;
+  TAOKE_PLUGIN_EXPORTS(TAOKE_PLUGIN_HOST_CALL)
+#undef TAOKE_PLUGIN_HOST_METHOD
 
   // Shorthands for the common events: the words the handlers do not read are 0 / null.
   std::int32_t groupMessage(std::int64_t robot, std::int64_t group, const std::string& message);
-  std::int32_t privateMessage(std::int64_t robot, std::int32_t messageType, std::int64_t first,
-                              std::int64_t second, const std::string& message);
+  std::int32_t privateMessage(std::int64_t robot, std::int32_t type, std::int64_t group, std::int64_t qq,
+                              const std::string& message);
 
   // The headless settings window's exports (texts GBK, control names as in the window).
   bool uiIsOpen();

@@ -3,7 +3,7 @@
 #include <dlfcn.h>
 #include <stdexcept>
 
-#include "plugin/export_abi.h"
+#include "plugin/export_types.h"
 #include "plugin_connection.h"
 #include "plugin_library.h"
 
@@ -51,7 +51,7 @@ class InProcessPlugin : public PluginConnection {
   }
   std::string takeCalls() override { return host<const char* (*)()>("tnofferTakeCalls")(); }
 
-  const char* appInfo() override { return plugin<const char*(TAOKE_CALL*)()>("AppInfo")(); }
+  const char* appInfo() override { return plugin<exported::AppInfo>("AppInfo")(); }
   std::int32_t callExport(const char* name, const std::vector<devhost::ExportArgument>& arguments) override {
     const devhost::ExportDescription* description = devhost::findExport(name);
     if (description == nullptr) throw std::runtime_error(std::string("no export named ") + name);
@@ -60,33 +60,33 @@ class InProcessPlugin : public PluginConnection {
     return static_cast<std::int32_t>(*result);
   }
 
-  std::int32_t uiIsOpen() override { return plugin<int32_t(TAOKE_CALL*)()>("uiIsOpen")(); }
+  std::int32_t uiIsOpen() override { return plugin<exported::uiIsOpen>("uiIsOpen")(); }
   std::int32_t uiSetText(const std::string& control, const std::string& text) override {
-    return plugin<int32_t(TAOKE_CALL*)(const char*, const char*)>("uiSetText")(control.c_str(), text.c_str());
+    return plugin<exported::uiSetText>("uiSetText")(control.c_str(), text.c_str());
   }
   std::string uiGetText(const std::string& control) override {
-    const char* text = plugin<const char*(TAOKE_CALL*)(const char*)>("uiGetText")(control.c_str());
+    const char* text = plugin<exported::uiGetText>("uiGetText")(control.c_str());
     return text ? text : "";
   }
   std::int32_t uiSetCheck(const std::string& control, std::int32_t on) override {
-    return plugin<int32_t(TAOKE_CALL*)(const char*, int32_t)>("uiSetCheck")(control.c_str(), on);
+    return plugin<exported::uiSetCheck>("uiSetCheck")(control.c_str(), on);
   }
   std::int32_t uiSelect(const std::string& control, std::int32_t index) override {
-    return plugin<int32_t(TAOKE_CALL*)(const char*, int32_t)>("uiSelect")(control.c_str(), index);
+    return plugin<exported::uiSelect>("uiSelect")(control.c_str(), index);
   }
   std::int32_t uiClick(const std::string& button) override {
-    return plugin<int32_t(TAOKE_CALL*)(const char*)>("uiClick")(button.c_str());
+    return plugin<exported::uiClick>("uiClick")(button.c_str());
   }
   std::int32_t uiPump(std::int32_t milliseconds) override {
-    return plugin<int32_t(TAOKE_CALL*)(int32_t)>("uiPump")(milliseconds);
+    return plugin<exported::uiPump>("uiPump")(milliseconds);
   }
   std::string uiTakeMessageBoxes() override {
-    const char* boxes = plugin<const char*(TAOKE_CALL*)()>("uiTakeMessageBoxes")();
+    const char* boxes = plugin<exported::uiTakeMessageBoxes>("uiTakeMessageBoxes")();
     return boxes ? boxes : "";
   }
-  std::int32_t uiClose() override { return plugin<int32_t(TAOKE_CALL*)()>("uiClose")(); }
+  std::int32_t uiClose() override { return plugin<exported::uiClose>("uiClose")(); }
   std::string uiDescribe() override {
-    const char* description = plugin<const char*(TAOKE_CALL*)()>("uiDescribe")();
+    const char* description = plugin<exported::uiDescribe>("uiDescribe")();
     return description ? description : "";
   }
 

@@ -13,31 +13,17 @@
 
 #include "host_call.h"
 #include "plugin_connection.h"
+#include "quoted_text.h"
 #include "util/gbk_text.h"
 
 namespace taoke::testing {
 namespace {
 
+using devhost::quoteText;
+using devhost::unquoteText;
+
 // Longer than any wait a test asks for: a development host silent for this long is stuck.
 constexpr int kSilenceLimitMs = 300000;
-
-// A text as one quoted command word: every byte passes, whatever the text holds.
-std::string quoted(std::string_view text) {
-  std::string word = "\"";
-  for (const char c : text) {
-    if (c == '\\' || c == '"') {
-      word += '\\';
-      word += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(c));
-      word += escape;
-    } else {
-      word += c;
-    }
-  }
-  return word + "\"";
-}
 
 struct Reply {
   std::string value;  // after "= " or " -> ", "" when the command printed none
@@ -90,17 +76,17 @@ class DevhostPlugin : public PluginConnection {
   }
   void addLoginAccount(std::int64_t account) override { command("account " + std::to_string(account)); }
   void addGroup(std::int64_t group, const std::string& name) override {
-    command("group " + std::to_string(group) + " " + quoted(name));
+    command("group " + std::to_string(group) + " " + quoteText(name));
   }
   void addMember(std::int64_t group, std::int64_t account, const std::string& nick, const std::string& card) override {
-    command("member " + std::to_string(group) + " " + std::to_string(account) + " " + quoted(nick) + " " +
-            quoted(card));
+    command("member " + std::to_string(group) + " " + std::to_string(account) + " " + quoteText(nick) + " " +
+            quoteText(card));
   }
   void addFriend(std::int64_t account, const std::string& name) override {
-    command("friend " + std::to_string(account) + " " + quoted(name));
+    command("friend " + std::to_string(account) + " " + quoteText(name));
   }
   void setAnswer(const std::string& function, const std::string& text) override {
-    command("answer " + function + " " + quoted(text));
+    command("answer " + function + " " + quoteText(text));
   }
   std::string takeCalls() override { return std::exchange(calls_, ""); }
 
@@ -119,7 +105,7 @@ class DevhostPlugin : public PluginConnection {
       if (description->kinds[i] != 's') {
         line += " " + std::to_string(argument.number);
       } else {
-        line += " " + (argument.isNull ? std::string("null") : quoted(argument.text));
+        line += " " + (argument.isNull ? std::string("null") : quoteText(argument.text));
       }
     }
     return number(command(line));
@@ -127,18 +113,18 @@ class DevhostPlugin : public PluginConnection {
 
   std::int32_t uiIsOpen() override { return number(command("isopen")); }
   std::int32_t uiSetText(const std::string& control, const std::string& text) override {
-    return number(command("set " + quoted(control) + " " + quoted(text)));
+    return number(command("set " + quoteText(control) + " " + quoteText(text)));
   }
   std::string uiGetText(const std::string& control) override {
-    return unquoteText(command("get " + quoted(control)).value);
+    return unquoteText(command("get " + quoteText(control)).value);
   }
   std::int32_t uiSetCheck(const std::string& control, std::int32_t on) override {
-    return number(command("check " + quoted(control) + (on ? " on" : " off")));
+    return number(command("check " + quoteText(control) + (on ? " on" : " off")));
   }
   std::int32_t uiSelect(const std::string& control, std::int32_t index) override {
-    return number(command("select " + quoted(control) + " " + std::to_string(index)));
+    return number(command("select " + quoteText(control) + " " + std::to_string(index)));
   }
-  std::int32_t uiClick(const std::string& button) override { return number(command("click " + quoted(button))); }
+  std::int32_t uiClick(const std::string& button) override { return number(command("click " + quoteText(button))); }
   std::int32_t uiPump(std::int32_t milliseconds) override {
     return number(command("wait " + std::to_string(milliseconds)));
   }
