@@ -227,7 +227,7 @@ function showValue(name, value, version) {
   const { desc, element } = control;
   switch (desc.kind) {
     case "edit": {
-      if (control.dirty || control.sending || (version !== undefined && version < (control.ackVersion || 0))) return;
+      if (control.dirty || control.inFlight || (version !== undefined && version < (control.ackVersion || 0))) return;
       if (element.value === value) return;
       // The log box follows its end unless the operator has scrolled up.
       const atEnd = element.scrollTop + element.clientHeight >= element.scrollHeight - 4;
@@ -313,48 +313,31 @@ function wire(desc, element) {
       });
       break;
     case "button":
-      element.addEventListener("click", async () => {
-        try {
-          await settleEdits();
-          await act("click", { control: desc.name });
-        } catch (failure) {
-          console.warn(failure);
-        }
+      // The texts typed so far go first: the actions reach the plug-in one at a time, in order, so
+      // the button acts on what the operator saw (保存 saves it), never on what is typed after.
+      element.addEventListener("click", () => {
+        for (const control of controls.values()) if (control.desc.kind === "edit") sendText(control);
+        act("click", { control: desc.name }).catch((failure) => console.warn(failure));
       });
       break;
   }
 }
 
-// Texts still being typed reach the plug-in before a button acts on them (保存 saves what the
-// operator sees).
-async function settleEdits() {
-  const pending = [...controls.values()].filter((control) => control.desc.kind === "edit" && (control.dirty || control.sending));
-  pending.forEach((control) => { if (!control.sending) sendText(control); });
-  for (let waited = 0; waited < 5000 && pending.some((control) => control.dirty || control.sending); waited += 20)
-    await sleep(20);
-}
-
-// Sends the box's text unless it is already on its way; keystrokes typed meanwhile go next.
-async function sendText(control) {
+// Sends the box's text unless that very text is already on its way. Texts typed meanwhile follow
+// in order; the box counts as typed into until the last of them is answered.
+function sendText(control) {
   clearTimeout(control.timer);
   if (!control.dirty) return;
-  if (control.sending) {
-    control.again = true;
-    return;
-  }
   const text = control.element.value;
-  control.sending = true;
-  control.again = false;
-  try {
-    const result = await act("set-text", { control: control.desc.name, text });
-    control.ackVersion = result.version;
-    if (control.element.value === text) control.dirty = false;
-  } catch (failure) {
-    await sleep(kRetryPause);
-  } finally {
-    control.sending = false;
-  }
-  if (control.dirty) sendText(control);
+  if (control.inFlight && control.sendingText === text) return;
+  control.inFlight = (control.inFlight || 0) + 1;
+  control.sendingText = text;
+  act("set-text", { control: control.desc.name, text })
+    .then((result) => {
+      control.ackVersion = result.version;
+      if (control.inFlight === 1 && control.element.value === text) control.dirty = false;
+    }, () => setTimeout(() => sendText(control), kRetryPause))
+    .finally(() => { control.inFlight -= 1; });
 }
 
 // ---- Message boxes

@@ -153,6 +153,16 @@ export async function apiWindow(console_) {
   return answer.json();
 }
 
+// One action through the API, as another program sends it.
+export async function apiAction(console_, action, body) {
+  const answer = await fetch(console_.url + "api/" + action, {
+    method: "POST",
+    headers: { Authorization: "Bearer " + console_.token, "Content-Type": "application/json" },
+    body: JSON.stringify(body),
+  });
+  return answer.json();
+}
+
 export function valueOf(window_, name) {
   return window_.controls.find((control) => control.name === name).value;
 }

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import http from "node:http";
 
 import {
-  apiWindow, control, conversionLogShown, launchBrowser, logIn, setUpConversion, startConsole, startStandins, typeInto, until, valueOf,
+  apiAction, apiWindow, control, conversionLogShown, launchBrowser, logIn, setUpConversion, startConsole, startStandins, typeInto, until, valueOf,
 } from "./console_fixture.mjs";
 
 let standins;
@@ -150,6 +150,36 @@ test("keys typed while the box's text is on its way are not lost", async () => {
     assert.equal(await page.$eval(control("编辑框_被替换"), (element) => element.value), "abcdef");
   } finally {
     await page.close();
+  }
+});
+
+// Typing after a press must not hold the press back until the later text is on the plug-in's side:
+// the press acts on the text typed before it. The texts' answers are held back to widen the window
+// in which the second group is typed while the first is still on its way.
+test("a press acts on the text typed before it, even while the next text is typed", async () => {
+  const page = await loggedInPage();
+  const before = valueOf(await apiWindow(served), "列表框_监控群");
+  await page.setRequestInterception(true);
+  page.on("request", (request) => {
+    if (request.url().endsWith("/api/set-text")) setTimeout(() => request.continue(), 400);
+    else request.continue();
+  });
+  try {
+    await typeInto(page, "编辑框_加入监控群", "333");
+    await page.click(control("按钮_加入群"));
+    await typeInto(page, "编辑框_加入监控群", "444");
+    await page.click(control("按钮_加入群"));
+    await until(async () => valueOf(await apiWindow(served), "列表框_监控群").length === before.length + 2, 5000,
+                "both groups are added");
+    assert.deepEqual(valueOf(await apiWindow(served), "列表框_监控群").slice(0, 2), ["444", "333"]);
+  } finally {
+    await page.close();
+    for (const group of ["333", "444"]) {
+      const items = valueOf(await apiWindow(served), "列表框_监控群");
+      if (!items.includes(group)) continue;
+      await apiAction(served, "select", { control: "列表框_监控群", index: items.indexOf(group) });
+      await apiAction(served, "click", { control: "按钮_删除群" });
+    }
   }
 });
 
