@@ -4,8 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ostream>
+#include <string>
 
+#include "faked_clock.h"
 #include "plugin_scenario.h"
 #include "standin_answers.h"
 #include "support/case_name.h"
@@ -13,8 +16,8 @@
 namespace taoke::test {
 namespace {
 
-using testing::ElementsAre;
-using testing::IsEmpty;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 const std::string taobaoLink = "https://s.click.taobao.com/AbCdEfG";
 const std::string jdLink = "https://u.jd.com/abc123";
@@ -43,7 +46,7 @@ struct BadAnswerCase {
 
 void PrintTo(const BadAnswerCase& c, std::ostream* os) { *os << c.service << " " << c.mode; }
 
-class BadAnswers : public testing::TestWithParam<BadAnswerCase> {};
+class BadAnswers : public ::testing::TestWithParam<BadAnswerCase> {};
 
 TEST_P(BadAnswers, MessageFollowsTheFailureRulesAndTheNextOneConverts) {
   const BadAnswerCase& c = GetParam();
@@ -90,7 +93,7 @@ std::vector<BadAnswerCase> badAnswerCases() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, BadAnswers, testing::ValuesIn(badAnswerCases()),
+INSTANTIATE_TEST_SUITE_P(Modes, BadAnswers, ::testing::ValuesIn(badAnswerCases()),
                          [](const auto& info) {
                            std::string name = std::string(info.param.service) + "_" + info.param.mode +
                                               "_" + std::to_string(info.index);
@@ -100,11 +103,19 @@ INSTANTIATE_TEST_SUITE_P(Modes, BadAnswers, testing::ValuesIn(badAnswerCases()),
                            return name;
                          });
 
-// A service that never answers holds the message only until the engine's time-out.
-class StalledService : public testing::TestWithParam<BadAnswerCase> {};
+// A service that never answers holds the message only until the engine's time-out. The plug-in's
+// clock, and the stand-ins', runs ten times as fast, so the time-outs pass in a tenth of the time;
+// a development host under Wine keeps the real clock (libfaketime cannot reach into it).
+class StalledService : public ::testing::TestWithParam<BadAnswerCase> {};
 
 TEST_P(StalledService, TimesOutAndFollowsTheFailureRules) {
   const BadAnswerCase& c = GetParam();
+  if (!std::getenv("TAOKE_DEVHOST") && !taoke::testing::underFakedClock()) {
+    const std::string name = std::string(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
+                             "." + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    EXPECT_TRUE(taoke::testing::passesUnderFakedClock(name, {"FAKETIME=+0 x10"}));
+    return;
+  }
   PluginScenario scenario;
   scenario.services().setMode(c.service, "timeout");
   scenario.groupMessage(watchedGroup, c.converter.message);
@@ -117,7 +128,7 @@ TEST_P(StalledService, TimesOutAndFollowsTheFailureRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Engines, StalledService,
-    testing::Values(BadAnswerCase{"token", "tkl", "timeout", tokenMessage, tokenMessage.message},
+    ::testing::Values(BadAnswerCase{"token", "tkl", "timeout", tokenMessage, tokenMessage.message},
                     BadAnswerCase{"jd", "jd-landing", "timeout", jdMessage, ""},
                     BadAnswerCase{"suning", "suning", "timeout", suningMessage, "苏宁  (x)"}),
     CaseName());

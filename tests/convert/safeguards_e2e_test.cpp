@@ -2,7 +2,6 @@
 // switch on and off, the counters, and the page's section of the configuration file.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "faked_clock.h"
 #include "plugin_host.h"
 #include "plugin_scenario.h"
 #include "standin_answers.h"
@@ -249,7 +249,9 @@ TEST_P(ConversionCache, ReusesWhatConvertedForTheSameCredentials) {
 
   EXPECT_EQ(scenario.services().requests().size(), c.requests);
   // Without a change the second message goes out exactly as the first did.
-  if (!c.changedControl) EXPECT_EQ(second, first);
+  if (!c.changedControl) {
+    EXPECT_EQ(second, first);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Switch, ConversionCache, ::testing::ValuesIn(cacheCases()), CaseName());
@@ -535,13 +537,11 @@ const char* fakeClockFile() { return std::getenv("TAOKE_FAKE_CLOCK_FILE"); }
 void moveClockTo(int secondsAhead) { std::ofstream(fakeClockFile()) << "+" << secondsAhead << "\n"; }
 
 bool passesUnderFakeClock(const std::string& testName) {
-  const std::string file = taoke::testing::PluginHost::buildDirectory() + "/tests/safeguards-clock.rc";
+  const std::string file = taoke::testing::PluginHost::pluginDirectory() + "/clock.rc";
   std::ofstream(file) << "+0\n";
-  const std::string command = "LD_PRELOAD=" TAOKE_LIBFAKETIME " FAKETIME_TIMESTAMP_FILE=" + file +
-                              " FAKETIME_NO_CACHE=1 FAKETIME_DONT_FAKE_MONOTONIC=1 TAOKE_FAKE_CLOCK_FILE=" + file +
-                              " /proc/" + std::to_string(::getpid()) + "/exe --gtest_filter=" + testName;
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return taoke::testing::passesUnderFakedClock(
+      testName, {"FAKETIME_TIMESTAMP_FILE=" + file, "FAKETIME_NO_CACHE=1", "FAKETIME_DONT_FAKE_MONOTONIC=1",
+                 "TAOKE_FAKE_CLOCK_FILE=" + file});
 }
 
 TEST(SafeguardMinutes, RepeatsAndKeptConversionsExpire) {

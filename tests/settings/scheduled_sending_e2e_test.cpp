@@ -2,12 +2,12 @@
 // program runs itself again under faketime, starting at 09:05:19, and the schedule is watched
 // through the 21st second of 09:05.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
+#include "faked_clock.h"
 #include "plugin_host.h"
 #include "test_files.h"
 
@@ -19,14 +19,11 @@ using testing::PluginHost;
 
 constexpr const char* kStart = "@2026-03-05 09:05:19";
 
-bool underFaketime() { return std::getenv("FAKETIME") != nullptr; }
+bool underFaketime() { return testing::underFakedClock(); }
 
-// Runs this test again in a child process under faketime; true when it passed there.
+// Runs this test again in a child process whose clock starts at kStart; true when it passed there.
 bool passesUnderFaketime(const std::string& testName) {
-  const std::string command = std::string("faketime -f '") + kStart + "' /proc/" + std::to_string(::getpid()) +
-                              "/exe --gtest_filter=" + testName;
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return testing::passesUnderFakedClock(testName, {std::string("FAKETIME=") + kStart});
 }
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
