@@ -11,11 +11,9 @@ if(failed)
   message(FATAL_ERROR "${OBJDUMP} -p ${DLL} failed")
 endif()
 
-# Expected exports: the names between "global:" and "local:" in the Linux export map.
-file(READ ${EXPORT_MAP} map)
-string(REGEX REPLACE ".*global:(.*)local:.*" "\\1" globals "${map}")
-string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" expected "${globals}")
-list(SORT expected)
+# Expected exports: the names the export list makes global.
+include(${CMAKE_CURRENT_LIST_DIR}/../support/export_names.cmake)
+export_names(${EXPORT_MAP} expected)
 
 # Actual exports: the lines "[   n] Name" of the name pointer table, one name each.
 string(REGEX REPLACE ".*\\[Ordinal/Name Pointer\\] Table\n(.*)" "\\1" name_table "${tables}")

@@ -8,10 +8,8 @@ if(failed)
   message(FATAL_ERROR "${NM} -D --defined-only ${LIBRARY} failed")
 endif()
 
-file(READ ${EXPORT_MAP} map)
-string(REGEX REPLACE ".*global:(.*)local:.*" "\\1" globals "${map}")
-string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" expected "${globals}")
-list(SORT expected)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/export_names.cmake)
+export_names(${EXPORT_MAP} expected)
 
 # Lines "ADDRESS TYPE NAME"; version nodes (type A) are not functions of the library.
 string(REGEX MATCHALL "[0-9a-f]+ [^A\n] [^\n]+" lines "${symbols}")
