@@ -67,7 +67,11 @@ const char* const kConnectFailed =
     "box> [Tarnel\xE8\xBD\xAC\xE9\x93\xBE] \xE8\xBF\x9E\xE6\x8E\xA5\xE5\xA4\xB1\xE8\xB4\xA5\n";  // [Tarnel转链] 连接失败
 
 TEST(Devhost, RunsTheExampleScenario) {
+  // The example expects no mirror peer: TAOKE_CONNECT_TO sends 127.0.0.1:19730 where none listens,
+  // whatever holds that port on this machine.
+  ::setenv("TAOKE_CONNECT_TO", "127.0.0.1:19730:127.0.0.1:9", 1);
   const DevhostRun run = runDevhost(quoted(sourcePath("tools/devhost/examples/first_steps.txt")));
+  ::unsetenv("TAOKE_CONNECT_TO");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("host> TN_getGroupList authCode=1234 robot=10001\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find(kGroupListed), std::string::npos) << run.output;
