@@ -2,8 +2,6 @@
 // 100 MB answer from the affiliate service (a loopback server that TAOKE_CONNECT_TO puts in its
 // place) and the program prints how far the process's peak resident size rose, beside the body
 // cap. Run from the build directory: bench/conversion_memory
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <string>
 
@@ -11,28 +9,21 @@
 #include "http/loopback_server.h"
 #include "settings/settings_window.h"
 #include "settings/working_settings.h"
+#include "support/oversized_answer.h"
 #include "web/transport.h"
 
 namespace {
 
 using taoke::testing::LoopbackServer;
-using taoke::testing::Reply;
 
-constexpr std::size_t answerBytes = 100u * 1000u * 1000u;
-
-double peakMiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
+using taoke::bench::kOversizedAnswerBytes;
+using taoke::bench::peakMiB;
 
 }  // namespace
 
 int main() {
   LoopbackServer service(LoopbackServer::Scheme::Https);
-  service.setFallback(Reply::raw("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(answerBytes) +
-                                 "\r\nConnection: close\r\n\r\n")
-                          .sendRepeated('x', answerBytes));
+  service.setFallback(taoke::bench::oversizedAnswer());
   taoke::testing::ScopedConnectTo connectTo(service.connectToEntry("api.zhetaoke.com", 10001));
   taoke::openSettingsWindow();
   taoke::writeText(taoke::controls::kAppKeyEdit, "k");
@@ -42,8 +33,8 @@ int main() {
   taoke::convertTaobaoTokens(message, outcomes);
   const double rise = peakMiB() - before;
   const double capMiB = static_cast<double>(taoke::maxBodyBytes) / (1024.0 * 1024.0);
-  std::printf("token conversion of a %zu-byte answer: peak rose %.1f MiB = %.2f x the %.0f MiB cap\n", answerBytes,
-              rise, rise / capMiB, capMiB);
+  std::printf("token conversion of a %zu-byte answer: peak rose %.1f MiB = %.2f x the %.0f MiB cap\n",
+              kOversizedAnswerBytes, rise, rise / capMiB, capMiB);
   taoke::closeSettingsWindow();
   return 0;
 }

@@ -2,13 +2,12 @@
 // and the program prints how far the process's peak resident size rose, beside the body cap.
 // Usage: answer_memory [fetchPage|fetchPageObj|fetchPageInet]; one engine per run, since the peak
 // of a process never comes down.
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "http/loopback_server.h"
+#include "support/oversized_answer.h"
 #include "web/fetch_page.h"
 #include "web/fetch_page_inet.h"
 #include "web/fetch_page_obj.h"
@@ -16,15 +15,9 @@
 namespace {
 
 using taoke::testing::LoopbackServer;
-using taoke::testing::Reply;
 
-constexpr std::size_t answerBytes = 100u * 1000u * 1000u;
-
-double peakMiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
+using taoke::bench::kOversizedAnswerBytes;
+using taoke::bench::peakMiB;
 
 std::size_t fetch(const std::string& engine, const std::string& url) {
   if (engine == "fetchPageObj") return taoke::fetchPageObj(url).size();
@@ -41,14 +34,12 @@ std::size_t fetch(const std::string& engine, const std::string& url) {
 int main(int argc, char** argv) {
   const std::string engine = argc > 1 ? argv[1] : "fetchPage";
   LoopbackServer server;
-  server.setFallback(Reply::raw("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(answerBytes) +
-                                "\r\nConnection: close\r\n\r\n")
-                         .sendRepeated('x', answerBytes));
+  server.setFallback(taoke::bench::oversizedAnswer());
   const double before = peakMiB();
   const std::size_t kept = fetch(engine, server.url("/big"));
   const double rise = peakMiB() - before;
   const double capMiB = static_cast<double>(taoke::maxBodyBytes) / (1024.0 * 1024.0);
   std::printf("%s: answer %zu bytes, kept %zu bytes; peak rose %.1f MiB = %.2f x the %.0f MiB cap\n",
-              engine.c_str(), answerBytes, kept, rise, rise / capMiB, capMiB);
+              engine.c_str(), kOversizedAnswerBytes, kept, rise, rise / capMiB, capMiB);
   return 0;
 }

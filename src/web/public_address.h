@@ -1,6 +1,5 @@
 // Name resolution for a destination taken from a web answer: the connection goes to an address
-// that has been checked, not to whatever the name resolves to at the moment of connecting. One
-// implementation per platform.
+// that has been checked, not to whatever the name resolves to at the moment of connecting.
 #pragma once
 
 #include <optional>
